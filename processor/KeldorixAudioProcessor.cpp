@@ -1,0 +1,193 @@
+#include "processor/KeldorixAudioProcessor.h"
+
+#include "processor/ReverbTail.h"
+
+KeldorixAudioProcessor::KeldorixAudioProcessor()
+{
+    auto root = std::make_unique<juce::AudioProcessorParameterGroup> ("Root", "Root", " - ");
+
+    for (const auto& info : parameterTable)
+    {
+        root->addChild (std::make_unique<juce::AudioParameterFloat> (info.id,
+                                                                     info.name,
+                                                                     juce::NormalisableRange<float> (0.0f, 1.0f, 0.01f),
+                                                                     info.defaultValue));
+        preset.values[(size_t) info.index].store (info.defaultValue);
+        dspUpdatePending = true;
+        uiUpdatePending = true;
+    }
+
+    for (auto* parameter : root->getParameters (false))
+        parameter->addListener (this);
+
+    setParameterTree (std::move (*root));
+    startTimer (30);
+}
+
+KeldorixAudioProcessor::~KeldorixAudioProcessor()
+{
+    stopTimer();
+}
+
+const juce::String KeldorixAudioProcessor::getName() const
+{
+    return "Keldorix";
+}
+
+//==============================================================================
+void KeldorixAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    chunkCapacity = juce::roundToInt ((float) maximumExpectedSamplesPerBlock * 1.2f);
+    predelay.prepare (sampleRate);
+    reverb.prepare ({ sampleRate, (juce::uint32) juce::jmax (1, chunkCapacity), 2 });
+    wetBuffer.setSize (2, chunkCapacity, false, true, false);
+}
+
+void KeldorixAudioProcessor::releaseResources()
+{
+    reverb.reset();
+}
+
+void KeldorixAudioProcessor::reset()
+{
+    reverb.reset();
+}
+
+void KeldorixAudioProcessor::applyPendingParameters() noexcept
+{
+    const auto value = [this] (int index) { return preset.values[(size_t) index].load(); };
+
+    juce::dsp::Reverb::Parameters parameters;
+    parameters.roomSize = value (ParameterIndex::roomSize);
+    parameters.damping = value (ParameterIndex::damping);
+    parameters.wetLevel = value (ParameterIndex::dryWet) / 6.0f;
+    parameters.dryLevel = 0.0f;
+    parameters.width = value (ParameterIndex::width);
+    parameters.freezeMode = 0.0f;
+    reverb.setParameters (parameters);
+
+    predelay.amount = juce::jlimit (0.0f, 1.0f, value (ParameterIndex::predelay));
+    dryGain = 1.0f - value (ParameterIndex::dryWet);
+
+    constexpr float lnTwenty = 2.9957323f;
+    outputGain = (std::exp (2.0f * value (ParameterIndex::output) * lnTwenty) - 1.0f) / 19.0f;
+}
+
+void KeldorixAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    if (dspUpdatePending.exchange (false))
+        applyPendingParameters();
+
+    const auto numSamples = buffer.getNumSamples();
+
+    // Unprepared (or prepared for empty blocks): nothing to process with, so the audio
+    // passes untouched rather than looping forever on zero-length chunks.
+    if (numSamples == 0 || chunkCapacity <= 0 || buffer.getNumChannels() < 2)
+        return;
+
+    auto io = juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, 2);
+    auto wetWhole = juce::dsp::AudioBlock<float> (wetBuffer);
+
+    for (int start = 0; start < numSamples;)
+    {
+        const auto length = juce::jmin (numSamples - start, chunkCapacity);
+        const auto dry = io.getSubBlock ((size_t) start, (size_t) length);
+        auto wet = wetWhole.getSubBlock (0, (size_t) length);
+
+        predelay.process (juce::dsp::ProcessContextNonReplacing<float> (dry, wet));
+        reverb.process (juce::dsp::ProcessContextReplacing<float> (wet));
+
+        for (size_t c = 0; c < 2; ++c)
+        {
+            auto* wetChannel = wet.getChannelPointer (c);
+            auto* dryChannel = dry.getChannelPointer (c);
+
+            juce::FloatVectorOperations::addWithMultiply (wetChannel, dryChannel, dryGain, length);
+            juce::FloatVectorOperations::multiply (dryChannel, wetChannel, outputGain, length);
+        }
+
+        start += length;
+    }
+}
+
+double KeldorixAudioProcessor::getTailLengthSeconds() const
+{
+    const auto value = [this] (int index) { return preset.values[(size_t) index].load(); };
+    const auto predelaySeconds = (double) juce::jlimit (0.0f, 1.0f, value (ParameterIndex::predelay)) * 0.5;
+
+    return predelaySeconds + reverbTailSeconds (value (ParameterIndex::roomSize), value (ParameterIndex::damping));
+}
+
+//==============================================================================
+bool KeldorixAudioProcessor::acceptsMidi() const   { return false; }
+bool KeldorixAudioProcessor::producesMidi() const  { return false; }
+bool KeldorixAudioProcessor::isMidiEffect() const  { return false; }
+
+juce::AudioProcessorEditor* KeldorixAudioProcessor::createEditor()
+{
+    return nullptr;
+}
+
+bool KeldorixAudioProcessor::hasEditor() const
+{
+    return false;
+}
+
+//==============================================================================
+int KeldorixAudioProcessor::getNumPrograms()                                    { return 1; }
+int KeldorixAudioProcessor::getCurrentProgram()                                 { return 0; }
+void KeldorixAudioProcessor::setCurrentProgram (int)                            {}
+const juce::String KeldorixAudioProcessor::getProgramName (int)                 { return {}; }
+void KeldorixAudioProcessor::changeProgramName (int, const juce::String&)      {}
+
+//==============================================================================
+void KeldorixAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::ValueTree tree ("Keldor_data");
+    preset.saveToTree (tree);
+    tree.setProperty ("LastPreset", juce::String(), nullptr);
+
+    juce::MemoryOutputStream stream (destData, false);
+    tree.writeToStream (stream);
+}
+
+void KeldorixAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto tree = juce::ValueTree::readFromData (data, (size_t) juce::jmax (0, sizeInBytes));
+    preset.loadFromTree (tree);
+
+    auto& parameters = getParameters();
+
+    for (const auto& info : parameterTable)
+    {
+        const auto value = (double) tree.getProperty (info.id, (double) info.defaultValue);
+        parameters[info.index]->setValueNotifyingHost ((float) value);
+    }
+
+    for (const auto& info : parameterTable)
+        preset.values[(size_t) info.index].store (parameters[info.index]->getValue());
+}
+
+//==============================================================================
+void KeldorixAudioProcessor::parameterValueChanged (int parameterIndex, float newValue)
+{
+    preset.values[(size_t) parameterIndex].store (newValue);
+    dspUpdatePending = true;
+    uiUpdatePending = true;
+}
+
+void KeldorixAudioProcessor::parameterGestureChanged (int, bool) {}
+
+void KeldorixAudioProcessor::timerCallback()
+{
+    if (uiUpdatePending.exchange (false))
+        sendChangeMessage();
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new KeldorixAudioProcessor();
+}

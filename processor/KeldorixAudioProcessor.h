@@ -1,0 +1,75 @@
+#pragma once
+
+#include "editor/SharedCommonData.h"
+#include "presets/Preset.h"
+#include "processor/ParameterTable.h"
+#include "processor/PredelayLine.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+/** The reverb processor that the host creates for each plug-in instance.
+
+    Parameter changes from any thread land in `preset.values` and raise two flags: the audio
+    thread applies the values at the start of its next block, and a 30 ms timer turns UI
+    changes into one change message on the message thread.
+*/
+class KeldorixAudioProcessor : public juce::AudioProcessor,
+                               public juce::AudioProcessorParameter::Listener,
+                               public juce::Timer,
+                               public juce::ChangeBroadcaster
+{
+public:
+    KeldorixAudioProcessor();
+    ~KeldorixAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    void reset() override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int) override;
+    const juce::String getProgramName (int) override;
+    void changeProgramName (int, const juce::String&) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void parameterGestureChanged (int, bool) override;
+
+    void timerCallback() override;
+
+    /** Keeps the process-wide pictures and look and feel alive; declared first so that it
+        outlives everything below. */
+    juce::SharedResourcePointer<SharedCommonData> sharedCommonData;
+
+    // The signal chain: touched only by prepareToPlay, releaseResources, reset and processBlock.
+    int chunkCapacity = 0;
+    PredelayLine predelay;
+    juce::dsp::Reverb reverb;
+    juce::AudioBuffer<float> wetBuffer;
+    float dryGain = 1.0f;
+    float outputGain = 1.0f;
+
+    /** Raised by every parameter change; consumed by the audio thread. */
+    std::atomic<bool> dspUpdatePending { false };
+    /** Raised by anything the editor shows; consumed by the timer. */
+    std::atomic<bool> uiUpdatePending { false };
+
+    /** The current preset; its values are the mirror of the six parameters. */
+    Preset preset;
+
+private:
+    void applyPendingParameters() noexcept;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeldorixAudioProcessor)
+};

@@ -1,0 +1,20 @@
+#!/bin/sh
+# Installs the Debian packages the build and the tests need, skipping those already there.
+set -eu
+
+packages="cmake ninja-build g++ pkg-config ccache juce-modules-source zlib1g-dev
+          libfreetype-dev libasound2-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev
+          libxcursor-dev libxrender-dev libpng-dev libjpeg-dev
+          libgtest-dev libbenchmark-dev xvfb xauth"
+
+missing=""
+for package in $packages; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing="$missing $package"
+done
+
+if [ -n "$missing" ]; then
+    echo "Installing:$missing"
+    [ "$(id -u)" = 0 ] && sudo="" || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
+fi

@@ -1,0 +1,113 @@
+#include "processor/KeldorixAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    std::vector<float> mirrorOf (const KeldorixAudioProcessor& processor)
+    {
+        std::vector<float> values;
+        for (const auto& value : processor.preset.values)
+            values.push_back (value.load());
+        return values;
+    }
+}
+
+TEST (Parameters, NewInstanceHasTheTableInOrderWithDefaults)
+{
+    KeldorixAudioProcessor processor;
+    const auto& parameters = processor.getParameters();
+
+    const std::vector<std::tuple<const char*, const char*, float>> expected {
+        { "Rv_RoomSize", "Room size", 0.7f },
+        { "Rv_DryWet",   "Dry/Wet",   0.3f },
+        { "Rv_Damping",  "Damping",   0.3f },
+        { "Rv_Width",    "Width",     0.8f },
+        { "Rv_Predelay", "Predelay",  0.3f },
+        { "Rv_Output",   "Output",    0.5f },
+    };
+
+    ASSERT_EQ (parameters.size(), (int) expected.size());
+
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        const auto& [id, name, defaultValue] = expected[(size_t) i];
+        auto* parameter = dynamic_cast<juce::AudioParameterFloat*> (parameters[i]);
+        ASSERT_NE (parameter, nullptr);
+
+        EXPECT_EQ (parameter->getParameterIndex(), i);
+        EXPECT_EQ (parameter->paramID, juce::String (id));
+        EXPECT_EQ (parameter->getName (100), juce::String (name));
+        EXPECT_FLOAT_EQ (static_cast<juce::AudioProcessorParameter*> (parameter)->getDefaultValue(), defaultValue);
+        EXPECT_FLOAT_EQ (parameters[i]->getValue(), defaultValue);
+        EXPECT_EQ (parameter->getLabel(), juce::String());
+        EXPECT_EQ (parameter->range.interval, 0.01f);
+        EXPECT_EQ (parameterTable[(size_t) i].index, i);
+    }
+
+    EXPECT_EQ (mirrorOf (processor), (std::vector<float> { 0.7f, 0.3f, 0.3f, 0.8f, 0.3f, 0.5f }));
+    EXPECT_EQ (processor.preset.name, "untittled");
+
+    const auto& groups = processor.getParameterTree();
+    ASSERT_EQ (groups.getSubgroups (false).size(), 0);
+    EXPECT_EQ (groups.getParameters (false).size(), 6);
+}
+
+TEST (Parameters, TextShowsTwoDecimalsAndParsesBack)
+{
+    KeldorixAudioProcessor processor;
+
+    for (auto* parameter : processor.getParameters())
+    {
+        EXPECT_EQ (parameter->getText (0.7f, 1024), "0.70");
+
+        for (const auto value : { 0.0f, 0.05f, 0.37f, 0.7f, 1.0f })
+            EXPECT_NEAR (parameter->getValueForText (parameter->getText (value, 1024)), value, 1.0e-6f);
+    }
+}
+
+TEST (Parameters, MirrorIsUpdatedBeforeTheCallReturnsAndKeepsTheUnsnappedValue)
+{
+    KeldorixAudioProcessor processor;
+
+    for (int i = 0; i < numParameters; ++i)
+    {
+        auto before = mirrorOf (processor);
+        processor.dspUpdatePending = false;
+        processor.uiUpdatePending = false;
+
+        processor.getParameters()[i]->setValueNotifyingHost (0.304f);
+
+        before[(size_t) i] = 0.304f;
+        EXPECT_EQ (mirrorOf (processor), before) << "parameter " << i;
+        EXPECT_NEAR (processor.getParameters()[i]->getValue(), 0.3f, 1.0e-6f);
+        EXPECT_TRUE (processor.dspUpdatePending.load());
+        EXPECT_TRUE (processor.uiUpdatePending.load());
+    }
+}
+
+TEST (Parameters, IdentityProgramsAndMidiAnswers)
+{
+    KeldorixAudioProcessor processor;
+
+    EXPECT_EQ (processor.getName(), "Keldorix");
+    EXPECT_FALSE (processor.acceptsMidi());
+    EXPECT_FALSE (processor.producesMidi());
+    EXPECT_FALSE (processor.isMidiEffect());
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+
+    juce::MemoryBlock stateBefore;
+    processor.getStateInformation (stateBefore);
+
+    processor.setCurrentProgram (3);
+    processor.changeProgramName (0, "Anything");
+
+    juce::MemoryBlock stateAfter;
+    processor.getStateInformation (stateAfter);
+    EXPECT_EQ (stateBefore, stateAfter);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+
+    for (const auto index : { -1, 0, 1, 3, 100 })
+        EXPECT_EQ (processor.getProgramName (index), juce::String());
+}

@@ -1,0 +1,173 @@
+#include "PluginLoading.h"
+#include "processor/ParameterTable.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    std::map<juce::String, juce::File> bundles;
+
+    class HostedPlugin : public ::testing::TestWithParam<const char*>
+    {
+    protected:
+        bool isVst3() const { return juce::String (GetParam()) == "vst3"; }
+
+        LoadedPlugin load()
+        {
+            auto loaded = loadPlugin (bundles[GetParam()]);
+            EXPECT_NE (loaded.instance, nullptr) << loaded.error;
+            return loaded;
+        }
+    };
+
+    juce::String expectedHostId (const ParameterInfo& info, bool vst3)
+    {
+        // The VST3 wrapper publishes a hash of the ID with the sign bit cleared; LV2 hosting
+        // names a parameter by its URI, the plug-in's URI and the ID.
+        if (vst3)
+            return juce::String ((juce::uint32) juce::String (info.id).hashCode() & 0x7fffffffu);
+
+        return juce::String ("des:") + JucePlugin_LV2URI + ":" + info.id;
+    }
+
+    void processOneBlock (juce::AudioPluginInstance& plugin)
+    {
+        plugin.enableAllBuses();
+        plugin.prepareToPlay (44100.0, 512);
+        juce::AudioBuffer<float> buffer (2, 512);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        plugin.processBlock (buffer, midi);
+        plugin.releaseResources();
+    }
+
+    /** The hosted parameter for a table entry. The VST3 keeps the table order and adds its
+        bypass after it; LV2 hosting adds "enabled" and sorts by URI, so it is found by ID. */
+    juce::AudioProcessorParameter* hostedParameter (juce::AudioPluginInstance& plugin, const ParameterInfo& info, bool vst3)
+    {
+        for (auto* parameter : plugin.getParameters())
+            if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+                if (hosted->getParameterID() == expectedHostId (info, vst3))
+                    return hosted;
+
+        return nullptr;
+    }
+}
+
+TEST_P (HostedPlugin, DescribesItselfAsTheKeldorixReverb)
+{
+    const auto loaded = load();
+    const auto& description = loaded.description;
+
+    EXPECT_EQ (description.name, "Keldorix");
+    EXPECT_EQ (description.manufacturerName, "Orrin Fields");
+    EXPECT_TRUE (description.category.contains ("Reverb")) << description.category;
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_EQ (description.numInputChannels, 2);
+    EXPECT_EQ (description.numOutputChannels, 2);
+
+    // LV2 descriptions carry no version string.
+    if (isVst3())
+        EXPECT_EQ (description.version, "1.0.0");
+
+    ASSERT_NE (loaded.instance, nullptr);
+    EXPECT_FALSE (loaded.instance->acceptsMidi());
+    EXPECT_FALSE (loaded.instance->producesMidi());
+}
+
+TEST_P (HostedPlugin, AcceptsOnlyStereoInStereoOut)
+{
+    auto loaded = load();
+    ASSERT_NE (loaded.instance, nullptr);
+    auto& plugin = *loaded.instance;
+
+    const auto layoutOf = [] (const juce::AudioChannelSet& set)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (set);
+        layout.outputBuses.add (set);
+        return layout;
+    };
+
+    EXPECT_FALSE (plugin.checkBusesLayoutSupported (layoutOf (juce::AudioChannelSet::mono())));
+    EXPECT_FALSE (plugin.checkBusesLayoutSupported (layoutOf (juce::AudioChannelSet::create5point1())));
+    EXPECT_TRUE (plugin.checkBusesLayoutSupported (layoutOf (juce::AudioChannelSet::stereo())));
+    EXPECT_TRUE (plugin.setBusesLayout (layoutOf (juce::AudioChannelSet::stereo())));
+    EXPECT_EQ (plugin.getTotalNumInputChannels(), 2);
+    EXPECT_EQ (plugin.getTotalNumOutputChannels(), 2);
+}
+
+TEST_P (HostedPlugin, PublishesTheSixParameters)
+{
+    auto loaded = load();
+    ASSERT_NE (loaded.instance, nullptr);
+    auto& plugin = *loaded.instance;
+
+    // Ours plus the one bypass parameter that each wrapper adds.
+    EXPECT_EQ (plugin.getParameters().size(), numParameters + 1);
+
+    for (const auto& info : parameterTable)
+    {
+        auto* parameter = hostedParameter (plugin, info, isVst3());
+        ASSERT_NE (parameter, nullptr) << info.id;
+
+        if (isVst3())
+            EXPECT_EQ (parameter->getParameterIndex(), info.index);
+
+        EXPECT_EQ (parameter->getName (100), info.name);
+        EXPECT_NEAR (parameter->getDefaultValue(), info.defaultValue, 1.0e-6f) << info.id;
+        EXPECT_NEAR (parameter->getValue(), info.defaultValue, 1.0e-6f) << info.id;
+
+        // LV2 has no way to ask the plug-in for its texts: the host formats values itself.
+        if (isVst3())
+            EXPECT_EQ (parameter->getText (0.7f, 1024), "0.70") << info.id;
+
+        for (const auto value : { 0.0f, 0.25f, 0.63f, 1.0f })
+            EXPECT_NEAR (parameter->getValueForText (parameter->getText (value, 1024)), value, 1.0e-6f) << info.id;
+    }
+}
+
+TEST_P (HostedPlugin, StateMovesFromOneInstanceToAnother)
+{
+    auto source = load();
+    auto target = load();
+    ASSERT_NE (source.instance, nullptr);
+    ASSERT_NE (target.instance, nullptr);
+
+    const std::array<float, numParameters> values { 0.12f, 0.34f, 0.56f, 0.78f, 0.9f, 0.25f };
+
+    for (const auto& info : parameterTable)
+        hostedParameter (*source.instance, info, isVst3())->setValueNotifyingHost (values[(size_t) info.index]);
+
+    // LV2 carries parameter values to and from the plug-in while it processes.
+    processOneBlock (*source.instance);
+
+    juce::MemoryBlock state;
+    source.instance->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+
+    target.instance->setStateInformation (state.getData(), (int) state.getSize());
+    processOneBlock (*target.instance);
+
+    for (const auto& info : parameterTable)
+        EXPECT_NEAR (hostedParameter (*target.instance, info, isVst3())->getValue(), values[(size_t) info.index], 1.0e-6f) << info.id;
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::Values ("vst3", "lv2"));
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+
+    for (int i = 1; i + 1 < argc; i += 2)
+        bundles[juce::String (argv[i]).trimCharactersAtStart ("-")] = juce::File (argv[i + 1]);
+
+    if (bundles.count ("vst3") == 0 || bundles.count ("lv2") == 0)
+    {
+        std::cerr << "Usage: KeldorixHostTest --vst3 BUNDLE --lv2 BUNDLE\n";
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI framework;
+    return RUN_ALL_TESTS();
+}
