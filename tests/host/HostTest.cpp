@@ -153,6 +153,56 @@ TEST_P (HostedPlugin, StateMovesFromOneInstanceToAnother)
         EXPECT_NEAR (hostedParameter (*target.instance, info, isVst3())->getValue(), values[(size_t) info.index], 1.0e-6f) << info.id;
 }
 
+TEST_P (HostedPlugin, ReverberatesAnImpulseAfterThePredelay)
+{
+    auto loaded = load();
+    ASSERT_NE (loaded.instance, nullptr);
+    auto& plugin = *loaded.instance;
+
+    hostedParameter (plugin, parameterTable[ParameterIndex::dryWet], isVst3())->setValueNotifyingHost (1.0f);
+    hostedParameter (plugin, parameterTable[ParameterIndex::predelay], isVst3())->setValueNotifyingHost (0.3f);
+
+    plugin.enableAllBuses();
+    plugin.prepareToPlay (44100.0, 512);
+
+    // One second, an impulse at the start; 6615 samples is 0.3 of the 22051-sample maximum.
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    int firstSound = -1;
+    float energy = 0.0f;
+
+    for (int start = 0; start < 44100; start += 512)
+    {
+        block.clear();
+        if (start == 0)
+            for (int c = 0; c < 2; ++c)
+                block.setSample (c, 0, 1.0f);
+
+        plugin.processBlock (block, midi);
+
+        for (int k = 0; k < 512; ++k)
+        {
+            for (int c = 0; c < 2; ++c)
+            {
+                const auto sample = block.getSample (c, k);
+                ASSERT_TRUE (std::isfinite (sample));
+                energy += sample * sample;
+
+                if (firstSound < 0 && sample != 0.0f)
+                    firstSound = start + k;
+            }
+        }
+    }
+
+    plugin.releaseResources();
+
+    // Both formats deliver parameter changes before the block they belong to: no dry impulse,
+    // silence for the predelay, then the reverberation within its first comb lengths.
+    EXPECT_GE (firstSound, 6615);
+    EXPECT_LT (firstSound, 6615 + 2205);
+    EXPECT_GT (energy, 1.0e-4f);
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::Values ("vst3", "lv2"));
 
 int main (int argc, char** argv)

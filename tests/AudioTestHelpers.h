@@ -1,0 +1,57 @@
+#pragma once
+
+#include "processor/KeldorixAudioProcessor.h"
+
+#include <cmath>
+
+/** Sets parameters by index, as the editor or host automation would. */
+inline void setParameters (KeldorixAudioProcessor& processor, std::initializer_list<std::pair<int, float>> values)
+{
+    for (const auto& [index, value] : values)
+        processor.getParameters()[index]->setValueNotifyingHost (value);
+}
+
+/** Runs a whole signal through the processor in blocks of the given size, in place. */
+inline void processInBlocks (KeldorixAudioProcessor& processor, juce::AudioBuffer<float>& signal, int blockSize)
+{
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < signal.getNumSamples(); start += blockSize)
+    {
+        const auto length = juce::jmin (blockSize, signal.getNumSamples() - start);
+        juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), signal.getNumChannels(), start, length);
+        processor.processBlock (block, midi);
+    }
+}
+
+inline juce::AudioBuffer<float> impulse (int numSamples, float level = 1.0f)
+{
+    juce::AudioBuffer<float> buffer (2, numSamples);
+    buffer.clear();
+    buffer.setSample (0, 0, level);
+    buffer.setSample (1, 0, level);
+    return buffer;
+}
+
+inline juce::AudioBuffer<float> noise (int numSamples, float level = 0.5f, juce::int64 seed = 1)
+{
+    juce::Random random (seed);
+    juce::AudioBuffer<float> buffer (2, numSamples);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < numSamples; ++i)
+            buffer.setSample (c, i, level * (2.0f * random.nextFloat() - 1.0f));
+
+    return buffer;
+}
+
+/** Index of the first sample whose magnitude exceeds the threshold on either channel, or -1. */
+inline int firstSampleAbove (const juce::AudioBuffer<float>& buffer, float threshold = 0.0f, int from = 0)
+{
+    for (int i = from; i < buffer.getNumSamples(); ++i)
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            if (std::abs (buffer.getSample (c, i)) > threshold)
+                return i;
+
+    return -1;
+}

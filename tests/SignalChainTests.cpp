@@ -1,0 +1,268 @@
+#include "processor/ReverbTail.h"
+#include "tests/AllocationCounter.h"
+#include "tests/AudioTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+using namespace ParameterIndex;
+
+TEST (SignalChain, PreparationSizesTheChunkAndTheWorkingBuffer)
+{
+    for (const auto& [maxBlock, capacity] : { std::pair { 512, 614 }, { 480, 576 }, { 256, 307 }, { 1024, 1229 } })
+    {
+        KeldorixAudioProcessor processor;
+        processor.prepareToPlay (44100.0, maxBlock);
+        EXPECT_EQ (processor.chunkCapacity, capacity);
+        EXPECT_EQ (processor.wetBuffer.getNumChannels(), 2);
+        EXPECT_EQ (processor.wetBuffer.getNumSamples(), capacity);
+    }
+}
+
+TEST (SignalChain, OutputGainFollowsItsCurve)
+{
+    for (const auto& [output, gain] : { std::pair { 0.0f, 0.0f }, { 0.25f, 0.18274f }, { 0.5f, 1.0f },
+                                        { 0.75f, 4.65488f }, { 1.0f, 21.0f } })
+    {
+        KeldorixAudioProcessor processor;
+        processor.prepareToPlay (44100.0, 512);
+        setParameters (processor, { { ParameterIndex::output, output } });
+
+        juce::AudioBuffer<float> empty (2, 0);
+        juce::MidiBuffer midi;
+        processor.processBlock (empty, midi);
+
+        EXPECT_NEAR (processor.outputGain, gain, 1.0e-4f * juce::jmax (1.0f, gain)) << "output " << output;
+    }
+
+    // Unity really is unity: the dry path comes through bit for bit.
+    KeldorixAudioProcessor processor;
+    processor.prepareToPlay (44100.0, 512);
+    juce::AudioBuffer<float> empty (2, 0);
+    juce::MidiBuffer midi;
+    processor.processBlock (empty, midi);
+    EXPECT_EQ (processor.outputGain, 1.0f);
+}
+
+TEST (SignalChain, AnEmptyBlockAppliesPendingChanges)
+{
+    KeldorixAudioProcessor processor;
+    processor.prepareToPlay (44100.0, 512);
+    setParameters (processor, { { dryWet, 0.25f }, { ParameterIndex::predelay, 1.0f } });
+    ASSERT_TRUE (processor.dspUpdatePending.load());
+
+    juce::AudioBuffer<float> empty (2, 0);
+    juce::MidiBuffer midi;
+    processor.processBlock (empty, midi);
+
+    EXPECT_FALSE (processor.dspUpdatePending.load());
+    EXPECT_EQ (processor.dryGain, 0.75f);
+    EXPECT_EQ (processor.predelay.amount, 1.0f);
+    EXPECT_FLOAT_EQ (processor.reverb.getParameters().wetLevel, 0.25f / 6.0f);
+}
+
+TEST (SignalChain, ValuesOutsideTheRangeLimitOnlyThePredelay)
+{
+    KeldorixAudioProcessor processor;
+    processor.prepareToPlay (44100.0, 512);
+    processor.preset.values[ParameterIndex::predelay] = 1.5f;
+    processor.preset.values[dryWet] = 1.2f;
+    processor.dspUpdatePending = true;
+
+    juce::AudioBuffer<float> empty (2, 0);
+    juce::MidiBuffer midi;
+    processor.processBlock (empty, midi);
+
+    EXPECT_EQ (processor.predelay.amount, 1.0f);
+    EXPECT_FLOAT_EQ (processor.dryGain, 1.0f - 1.2f);
+}
+
+TEST (SignalChain, FullyDryPassesTheInputOnceTheWetLevelHasSettled)
+{
+    KeldorixAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+    setParameters (processor, { { dryWet, 0.0f }, { ParameterIndex::output, 0.5f } });
+
+    auto signal = noise (48000);
+    const auto input = signal;
+    processInBlocks (processor, signal, 256);
+
+    // The reverb's own wet level glides to zero over 10 ms; after that the dry signal is exact.
+    for (int c = 0; c < 2; ++c)
+        for (int i = 4800; i < signal.getNumSamples(); ++i)
+            ASSERT_EQ (signal.getSample (c, i), input.getSample (c, i)) << c << ", " << i;
+}
+
+TEST (SignalChain, FullyWetLeavesNoDrySignalAndStartsAfterThePredelay)
+{
+    for (const auto rate : { 44100.0, 48000.0 })
+    {
+        KeldorixAudioProcessor processor;
+        processor.prepareToPlay (rate, 512);
+        setParameters (processor, { { dryWet, 1.0f }, { ParameterIndex::predelay, 0.3f } });
+
+        auto signal = impulse ((int) rate);
+        processInBlocks (processor, signal, 512);
+
+        const auto delay = processor.predelay.currentDelay;
+        EXPECT_EQ (delay, rate == 44100.0 ? 6615 : 7200);
+
+        // Nothing before the predelay (not even the impulse itself), reverberation after it.
+        const auto first = firstSampleAbove (signal);
+        EXPECT_GE (first, delay);
+        EXPECT_LT (first, delay + (int) (0.05 * rate));
+    }
+}
+
+TEST (SignalChain, LongBlocksInChunksMatchShortBlocks)
+{
+    KeldorixAudioProcessor chunked, plain;
+    chunked.prepareToPlay (44100.0, 512);
+    plain.prepareToPlay (44100.0, 512);
+    ASSERT_EQ (chunked.chunkCapacity, 614);
+
+    for (auto* processor : { &chunked, &plain })
+        setParameters (*processor, { { roomSize, 0.9f }, { dryWet, 0.6f }, { ParameterIndex::predelay, 0.01f } });
+
+    auto one = noise (1024 * 20);
+    auto two = one;
+
+    processInBlocks (chunked, one, 1024);
+    processInBlocks (plain, two, 512);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < one.getNumSamples(); ++i)
+            ASSERT_EQ (one.getSample (c, i), two.getSample (c, i)) << c << ", " << i;
+}
+
+TEST (SignalChain, AChangeDuringABlockWaitsForTheNextBlock)
+{
+    KeldorixAudioProcessor processor;
+    processor.prepareToPlay (44100.0, 512);
+    juce::MidiBuffer midi;
+
+    auto block = noise (512);
+    processor.processBlock (block, midi);
+
+    // The host's automation thread changes the output while the audio thread is mid-block:
+    // the values were read at the block's start, so this block keeps the old gain.
+    processor.getParameters()[ParameterIndex::output]->setValueNotifyingHost (0.0f);
+    EXPECT_EQ (processor.outputGain, 1.0f);
+
+    block = noise (512);
+    processor.processBlock (block, midi);
+    EXPECT_EQ (processor.outputGain, 0.0f);
+    EXPECT_EQ (block.getMagnitude (0, 512), 0.0f);
+}
+
+TEST (SignalChain, WithoutPreparationTheAudioIsLeftAlone)
+{
+    for (const auto maxBlock : { -1, 0 })
+    {
+        KeldorixAudioProcessor processor;
+        if (maxBlock >= 0)
+            processor.prepareToPlay (44100.0, maxBlock);
+
+        ASSERT_EQ (processor.chunkCapacity, 0);
+
+        auto block = noise (512);
+        const auto input = block;
+        juce::MidiBuffer midi;
+        processor.processBlock (block, midi);
+
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ (0, std::memcmp (block.getReadPointer (c), input.getReadPointer (c), 512 * sizeof (float)));
+    }
+}
+
+TEST (SignalChain, ExtremeSettingsStayFiniteBoundedAndFreeOfSubnormals)
+{
+    KeldorixAudioProcessor processor;
+    processor.prepareToPlay (44100.0, 512);
+    setParameters (processor, { { roomSize, 1.0f }, { damping, 0.0f }, { dryWet, 1.0f }, { ParameterIndex::output, 1.0f } });
+
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> block (2, 512);
+    juce::Random random (7);
+    auto peak = 0.0f;
+
+    // 60 s of loud noise, then 30 s of silence for the tail to decay into the subnormal range.
+    for (int i = 0; i < 44100 * 90 / 512; ++i)
+    {
+        const auto loud = i < 44100 * 60 / 512;
+
+        for (int c = 0; c < 2; ++c)
+            for (int k = 0; k < 512; ++k)
+                block.setSample (c, k, loud ? 2.0f * random.nextFloat() - 1.0f : 0.0f);
+
+        processor.processBlock (block, midi);
+
+        for (int c = 0; c < 2; ++c)
+        {
+            for (int k = 0; k < 512; ++k)
+            {
+                const auto sample = block.getSample (c, k);
+                ASSERT_TRUE (std::isfinite (sample));
+                ASSERT_NE (std::fpclassify (sample), FP_SUBNORMAL);
+                peak = juce::jmax (peak, std::abs (sample));
+            }
+        }
+    }
+
+    EXPECT_LT (peak, 500.0f);
+}
+
+TEST (SignalChain, ReportedTailCoversTheDecayToMinusSixtyDecibels)
+{
+    for (const auto& [room, damp, delay] : { std::tuple { 0.7f, 0.3f, 0.3f },
+                                             std::tuple { 1.0f, 0.0f, 1.0f },
+                                             std::tuple { 0.0f, 1.0f, 0.0f },
+                                             std::tuple { 0.5f, 0.5f, 0.5f } })
+    {
+        KeldorixAudioProcessor processor;
+        processor.prepareToPlay (44100.0, 512);
+        setParameters (processor, { { roomSize, room }, { damping, damp }, { dryWet, 1.0f },
+                                    { ParameterIndex::predelay, delay } });
+
+        const auto tail = processor.getTailLengthSeconds();
+        EXPECT_GT (tail, 0.5 * delay);
+
+        auto signal = impulse ((int) (44100.0 * (tail + 1.0)));
+        processInBlocks (processor, signal, 512);
+
+        const auto peak = signal.getMagnitude (0, signal.getNumSamples());
+        const auto tailStart = (int) std::ceil (tail * 44100.0);
+        ASSERT_GT (peak, 0.0f);
+        EXPECT_EQ (firstSampleAbove (signal, peak * 0.001f, tailStart), -1)
+            << "room " << room << ", damping " << damp << ", tail " << tail << " s";
+
+        // Erring long, but not absurdly so: the reverb is still audible at half the tail.
+        EXPECT_GT (firstSampleAbove (signal, peak * 1.0e-5f, tailStart / 2), 0);
+    }
+}
+
+TEST (SignalChain, ProcessingAllocatesNothing)
+{
+    KeldorixAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 1024);
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> signal = noise (4096);
+
+    {
+        ScopedAllocationCounter counterWorks;
+        std::make_unique<juce::AudioBuffer<float>> (2, 16).reset();
+        ASSERT_GE (counterWorks.getCount(), 2);
+    }
+
+    // Odd sizes also change parameters first, so the blocks apply new values and empty the ring.
+    for (const auto size : { 1, 7, 64, 512, 1024, 1229, 1230, 4096, 0, 333 })
+    {
+        if (size % 2 == 1)
+            setParameters (processor, { { ParameterIndex::predelay, (float) size / 4096.0f }, { roomSize, 0.2f } });
+
+        juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), 2, 0, size);
+
+        ScopedAllocationCounter allocations;
+        processor.processBlock (block, midi);
+        EXPECT_EQ (allocations.getCount(), 0) << "block of " << size;
+    }
+}
