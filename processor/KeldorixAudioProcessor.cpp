@@ -100,16 +100,21 @@ void KeldorixAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         reverb.process (juce::dsp::ProcessContextReplacing<float> (wet));
 
         for (size_t c = 0; c < 2; ++c)
-        {
-            auto* wetChannel = wet.getChannelPointer (c);
-            auto* dryChannel = dry.getChannelPointer (c);
-
-            juce::FloatVectorOperations::addWithMultiply (wetChannel, dryChannel, dryGain, length);
-            juce::FloatVectorOperations::multiply (dryChannel, wetChannel, outputGain, length);
-        }
+            mixAndScale (dry.getChannelPointer (c), wet.getChannelPointer (c), length);
 
         start += length;
     }
+}
+
+void KeldorixAudioProcessor::mixAndScale (float* io, const float* wet, int numSamples) const noexcept
+{
+    // The dry mix and the output gain in one vectorised pass, with the same roundings as two:
+    // the dry product is added to the wet sample, then the sum is scaled.
+    const auto dry = dryGain;
+    const auto gain = outputGain;
+
+    for (int i = 0; i < numSamples; ++i)
+        io[i] = (wet[i] + io[i] * dry) * gain;
 }
 
 double KeldorixAudioProcessor::getTailLengthSeconds() const

@@ -70,6 +70,7 @@ public:
 
 private:
     void applyPendingParameters() noexcept;
+    void mixAndScale (float* io, const float* wet, int numSamples) const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeldorixAudioProcessor)
 };

@@ -70,10 +70,10 @@ void PredelayLine::processSpan (const juce::dsp::AudioBlock<const float>& input,
         juce::FloatVectorOperations::copy (ring + writeStart, in, writeFirst);
         juce::FloatVectorOperations::copy (ring, in + writeFirst, n - writeFirst);
 
+        // A slot that has been read is not emptied: with the delay fixed since the last clear,
+        // every slot is written again before it is next read, so emptying it changes nothing.
         juce::FloatVectorOperations::copy (out, ring + position, readFirst);
-        juce::FloatVectorOperations::clear (ring + position, readFirst);
         juce::FloatVectorOperations::copy (out + readFirst, ring, n - readFirst);
-        juce::FloatVectorOperations::clear (ring, n - readFirst);
     }
 
     position += n;
