@@ -192,6 +192,25 @@ void KeldorixAudioProcessor::timerCallback()
 }
 
 //==============================================================================
+void KeldorixAudioProcessor::storeParametersInPreset()
+{
+    for (const auto& info : parameterTable)
+        preset.values[(size_t) info.index].store (getParameters()[info.index]->getValue());
+}
+
+void KeldorixAudioProcessor::applyPresetToParameters()
+{
+    for (const auto& info : parameterTable)
+        getParameters()[info.index]->setValueNotifyingHost (preset.values[(size_t) info.index].load());
+}
+
+void KeldorixAudioProcessor::resetPreset()
+{
+    for (const auto& info : parameterTable)
+        getParameters()[info.index]->setValueNotifyingHost (info.defaultValue);
+}
+
+//==============================================================================
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new KeldorixAudioProcessor();

@@ -48,6 +48,13 @@ public:
 
     void timerCallback() override;
 
+    /** Copies the parameters' current values into the preset. Message thread. */
+    void storeParametersInPreset();
+    /** Gives the preset's values to the parameters, informing the host. Message thread. */
+    void applyPresetToParameters();
+    /** Returns every parameter to its default; the preset keeps its name. Message thread. */
+    void resetPreset();
+
     /** Keeps the process-wide pictures and look and feel alive; declared first so that it
         outlives everything below. */
     juce::SharedResourcePointer<SharedCommonData> sharedCommonData;

@@ -111,3 +111,29 @@ TEST (Parameters, IdentityProgramsAndMidiAnswers)
     for (const auto index : { -1, 0, 1, 3, 100 })
         EXPECT_EQ (processor.getProgramName (index), juce::String());
 }
+
+TEST (Parameters, PresetValuesMoveToAndFromTheParameters)
+{
+    KeldorixAudioProcessor processor;
+    const std::vector<float> values { 0.11f, 0.22f, 0.33f, 0.44f, 0.55f, 0.66f };
+
+    // Applying passes each value through the parameter and its listener back into the mirror.
+    for (size_t i = 0; i < values.size(); ++i)
+        processor.preset.values[i] = values[i];
+    processor.preset.name = "Hall";
+    processor.applyPresetToParameters();
+
+    for (int i = 0; i < numParameters; ++i)
+        EXPECT_NEAR (processor.getParameters()[i]->getValue(), values[(size_t) i], 1.0e-6f);
+    EXPECT_EQ (mirrorOf (processor), values);
+
+    // Storing takes the parameters' own, snapped values.
+    processor.getParameters()[ParameterIndex::width]->setValueNotifyingHost (0.304f);
+    processor.storeParametersInPreset();
+    EXPECT_NEAR (processor.preset.values[ParameterIndex::width].load(), 0.3f, 1.0e-6f);
+
+    // A reset brings back every default and keeps the name.
+    processor.resetPreset();
+    EXPECT_EQ (mirrorOf (processor), (std::vector<float> { 0.7f, 0.3f, 0.3f, 0.8f, 0.3f, 0.5f }));
+    EXPECT_EQ (processor.preset.name, "Hall");
+}
