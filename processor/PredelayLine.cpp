@@ -68,12 +68,14 @@ void PredelayLine::processSpan (const juce::dsp::AudioBlock<const float>& input,
         auto* out = output.getChannelPointer (c);
 
         juce::FloatVectorOperations::copy (ring + writeStart, in, writeFirst);
-        juce::FloatVectorOperations::copy (ring, in + writeFirst, n - writeFirst);
+        if (writeFirst < n)
+            juce::FloatVectorOperations::copy (ring, in + writeFirst, n - writeFirst);
 
         // A slot that has been read is not emptied: with the delay fixed since the last clear,
         // every slot is written again before it is next read, so emptying it changes nothing.
         juce::FloatVectorOperations::copy (out, ring + position, readFirst);
-        juce::FloatVectorOperations::copy (out + readFirst, ring, n - readFirst);
+        if (readFirst < n)
+            juce::FloatVectorOperations::copy (out + readFirst, ring, n - readFirst);
     }
 
     position += n;
