@@ -1,14 +1,101 @@
 #include "presets/Preset.h"
 
+#include "presets/PresetFolder.h"
+#include "presets/TreeStream.h"
+
 namespace
 {
     const juce::Identifier nameProperty ("Name");
+    const juce::Identifier presetType ("Keldorix_Preset");
 }
 
+juce::File Preset::lastDocumentOpened;
+
 Preset::Preset()
+    : FileBasedDocument (".rvp", "*.rvp", "Load preset...", "Save preset as...")
 {
     for (const auto& info : parameterTable)
         values[(size_t) info.index].store (info.defaultValue);
+
+    lastDocumentOpened = getPresetFolder();
+
+    // Creates the weak-reference master here, so that threads restoring host state only read it.
+    juce::WeakReference<Preset> (this).get();
+}
+
+juce::String Preset::getDocumentTitle()
+{
+    return name;
+}
+
+juce::Result Preset::loadDocument (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return juce::Result::fail ("Cannot load");
+
+    juce::FileInputStream input (file);
+
+    if (! input.openedOk())
+        return juce::Result::fail ("Cannot load");
+
+    const auto tree = readTreeFromStream (input);
+
+    if (! tree.isValid())
+        return juce::Result::fail ("Cannot load");
+
+    loadFromTree (tree);
+    name = file.getFileNameWithoutExtension();
+    return juce::Result::ok();
+}
+
+juce::Result Preset::saveDocument (const juce::File& file)
+{
+    // The new content goes to a temporary file beside the target, which replaces the target
+    // only once it is completely written: a failed save leaves the previous file as it was.
+    if (file.isDirectory() || ! file.getParentDirectory().hasWriteAccess()
+        || (file.exists() && ! file.hasWriteAccess()))
+        return juce::Result::fail ("Cannot save");
+
+    juce::ValueTree tree (presetType);
+    saveToTree (tree);
+
+    juce::MemoryOutputStream bytes;
+    tree.writeToStream (bytes);
+
+    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
+
+    {
+        juce::FileOutputStream output (temporary.getFile(), 32768);
+
+        if (! output.openedOk())
+            return juce::Result::fail ("Cannot save");
+
+        output.write (bytes.getData(), bytes.getDataSize());
+        output.flush();
+
+        if (output.getStatus().failed())
+            return juce::Result::fail ("Cannot save");
+    }
+
+    // A short write (a full disk, a file size limit) is not reported as an error by the
+    // stream: the size on disk tells.
+    if (temporary.getFile().getSize() != (juce::int64) bytes.getDataSize())
+        return juce::Result::fail ("Cannot save");
+
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return juce::Result::fail ("Cannot save");
+
+    return juce::Result::ok();
+}
+
+juce::File Preset::getLastDocumentOpened()
+{
+    return lastDocumentOpened;
+}
+
+void Preset::setLastDocumentOpened (const juce::File& file)
+{
+    lastDocumentOpened = file;
 }
 
 void Preset::saveToTree (juce::ValueTree& tree) const
@@ -25,4 +112,36 @@ void Preset::loadFromTree (const juce::ValueTree& tree)
         values[(size_t) info.index].store ((float) (double) tree.getProperty (info.id, (double) info.defaultValue));
 
     name = tree.getProperty (nameProperty, "Unnamed").toString();
+}
+
+juce::File Preset::getPresetFile() const
+{
+    const juce::SpinLock::ScopedLockType lock (publishedFileLock);
+    return publishedFile;
+}
+
+void Preset::setPresetFile (const juce::File& file)
+{
+    {
+        const juce::SpinLock::ScopedLockType lock (publishedFileLock);
+        publishedFile = file;
+    }
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        setFile (file);
+        return;
+    }
+
+    juce::MessageManager::callAsync ([weakThis = juce::WeakReference<Preset> (this), file]
+    {
+        if (weakThis != nullptr)
+            weakThis->setFile (file);
+    });
+}
+
+void Preset::publishFile()
+{
+    const juce::SpinLock::ScopedLockType lock (publishedFileLock);
+    publishedFile = getFile();
 }

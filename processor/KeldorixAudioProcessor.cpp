@@ -1,5 +1,6 @@
 #include "processor/KeldorixAudioProcessor.h"
 
+#include "presets/TreeStream.h"
 #include "processor/ReverbTail.h"
 
 KeldorixAudioProcessor::KeldorixAudioProcessor()
@@ -152,7 +153,7 @@ void KeldorixAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     juce::ValueTree tree ("Keldor_data");
     preset.saveToTree (tree);
-    tree.setProperty ("LastPreset", juce::String(), nullptr);
+    tree.setProperty ("LastPreset", preset.getPresetFile().getFullPathName(), nullptr);
 
     juce::MemoryOutputStream stream (destData, false);
     tree.writeToStream (stream);
@@ -160,7 +161,8 @@ void KeldorixAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void KeldorixAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto tree = juce::ValueTree::readFromData (data, (size_t) juce::jmax (0, sizeInBytes));
+    const auto tree = data != nullptr ? readTreeFromData (data, (size_t) juce::jmax (0, sizeInBytes))
+                                      : juce::ValueTree();
     preset.loadFromTree (tree);
 
     auto& parameters = getParameters();
@@ -173,6 +175,12 @@ void KeldorixAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
     for (const auto& info : parameterTable)
         preset.values[(size_t) info.index].store (parameters[info.index]->getValue());
+
+    // A project file can come from anyone, and "Save" overwrites the preset file without
+    // asking: only an absolute path to a preset file becomes the document's file.
+    const auto path = tree.getProperty ("LastPreset", juce::String()).toString();
+    const auto isPresetPath = juce::File::isAbsolutePath (path) && juce::File (path).hasFileExtension (".rvp");
+    preset.setPresetFile (isPresetPath ? juce::File (path) : juce::File());
 }
 
 //==============================================================================
@@ -204,8 +212,57 @@ void KeldorixAudioProcessor::applyPresetToParameters()
         getParameters()[info.index]->setValueNotifyingHost (preset.values[(size_t) info.index].load());
 }
 
+void KeldorixAudioProcessor::loadPreset (const juce::String& path)
+{
+    if (path.isNotEmpty())
+    {
+        presetLoaded (preset.loadFrom (juce::File (path), true));
+        return;
+    }
+
+    preset.loadFromUserSpecifiedFileAsync (true, [this] (juce::Result result) { presetLoaded (result); });
+}
+
+void KeldorixAudioProcessor::presetLoaded (const juce::Result& result)
+{
+    preset.publishFile();
+
+    if (result.wasOk())
+    {
+        applyPresetToParameters();
+        uiUpdatePending = true;
+    }
+}
+
+void KeldorixAudioProcessor::savePreset()
+{
+    storeParametersInPreset();
+    const auto callback = [this] (juce::FileBasedDocument::SaveResult result) { presetSaved (result); };
+
+    if (preset.getFile().existsAsFile())
+        preset.saveAsAsync (preset.getFile(), false, true, true, callback);
+    else
+        preset.saveAsInteractiveAsync (true, callback);
+}
+
+void KeldorixAudioProcessor::savePresetAs()
+{
+    storeParametersInPreset();
+    preset.saveAsInteractiveAsync (true, [this] (juce::FileBasedDocument::SaveResult result) { presetSaved (result); });
+}
+
+void KeldorixAudioProcessor::presetSaved (juce::FileBasedDocument::SaveResult result)
+{
+    preset.publishFile();
+
+    if (result == juce::FileBasedDocument::savedOk)
+        uiUpdatePending = true;
+}
+
 void KeldorixAudioProcessor::resetPreset()
 {
+    preset.setPresetFile ({});
+
     for (const auto& info : parameterTable)
         getParameters()[info.index]->setValueNotifyingHost (info.defaultValue);
 }

@@ -52,7 +52,14 @@ public:
     void storeParametersInPreset();
     /** Gives the preset's values to the parameters, informing the host. Message thread. */
     void applyPresetToParameters();
-    /** Returns every parameter to its default; the preset keeps its name. Message thread. */
+    /** Loads a preset file, or asks for one when the path is empty. Message thread. */
+    void loadPreset (const juce::String& path);
+    /** Saves to the current preset file, or asks where when there is none. Message thread. */
+    void savePreset();
+    /** Asks where to save the preset. Message thread. */
+    void savePresetAs();
+    /** Forgets the preset file and returns every parameter to its default; the preset keeps
+        its name. Message thread. */
     void resetPreset();
 
     /** Keeps the process-wide pictures and look and feel alive; declared first so that it
@@ -77,6 +84,8 @@ public:
 
 private:
     void applyPendingParameters() noexcept;
+    void presetLoaded (const juce::Result& result);
+    void presetSaved (juce::FileBasedDocument::SaveResult result);
     void mixAndScale (float* io, const float* wet, int numSamples) const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeldorixAudioProcessor)

@@ -1,0 +1,273 @@
+#include "presets/Preset.h"
+#include "presets/TreeStream.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    juce::MemoryBlock bytesOf (const Preset& preset)
+    {
+        juce::ValueTree tree ("Keldorix_Preset");
+        preset.saveToTree (tree);
+        juce::MemoryBlock block;
+        juce::MemoryOutputStream stream (block, false);
+        tree.writeToStream (stream);
+        stream.flush();
+        return block;
+    }
+
+    std::vector<juce::uint8> bytesAt (const juce::MemoryBlock& block, size_t offset, size_t count)
+    {
+        const auto* data = static_cast<const juce::uint8*> (block.getData());
+        return { data + offset, data + offset + count };
+    }
+
+    /** Hand-built streams: a type name, properties given as raw value bytes, no children. */
+    juce::MemoryBlock stream (const char* type, std::vector<std::pair<const char*, std::vector<juce::uint8>>> properties,
+                              std::vector<juce::uint8> tail = { 0 })
+    {
+        juce::MemoryOutputStream out;
+        out.writeString (type);
+        out.writeCompressedInt ((int) properties.size());
+
+        for (const auto& [name, value] : properties)
+        {
+            out.writeString (name);
+            out.write (value.data(), value.size());
+        }
+
+        out.write (tail.data(), tail.size());
+        return out.getMemoryBlock();
+    }
+
+    juce::ValueTree read (const juce::MemoryBlock& block)
+    {
+        return readTreeFromData (block.getData(), block.getSize());
+    }
+}
+
+TEST (PresetFormat, WritesTheDocumentedBytes)
+{
+    Preset preset;
+    auto block = bytesOf (preset);
+    EXPECT_EQ (block.getSize(), 167u); // "untittled"
+
+    EXPECT_EQ (bytesAt (block, 0, 18), (std::vector<juce::uint8> { 'K', 'e', 'l', 'd', 'o', 'r', 'i', 'x', '_', 'P', 'r', 'e', 's', 'e', 't', 0, 0x01, 0x07 }));
+    EXPECT_EQ (bytesAt (block, 30, 11), (std::vector<juce::uint8> { 0x01, 0x09, 0x04, 0x00, 0x00, 0x00, 0x60, 0x66, 0x66, 0xE6, 0x3F })); // 0.7
+    EXPECT_EQ (bytesAt (block, 51, 11), (std::vector<juce::uint8> { 0x01, 0x09, 0x04, 0x00, 0x00, 0x00, 0x40, 0x33, 0x33, 0xD3, 0x3F })); // 0.3
+    EXPECT_EQ (bytesAt (block, 96, 8), (std::vector<juce::uint8> { 0x00, 0x00, 0x00, 0xA0, 0x99, 0x99, 0xE9, 0x3F })); // 0.8
+    EXPECT_EQ (bytesAt (block, 140, 8), (std::vector<juce::uint8> { 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xE0, 0x3F })); // 0.5
+    EXPECT_EQ (bytesAt (block, 153, 3), (std::vector<juce::uint8> { 0x01, 11, 0x05 }));
+    EXPECT_EQ (bytesAt (block, 166, 1), (std::vector<juce::uint8> { 0x00 }));
+
+    preset.name = "Another world";
+    preset.values[0] = 0.63f;
+    block = bytesOf (preset);
+    EXPECT_EQ (block.getSize(), 171u);
+    EXPECT_EQ (bytesAt (block, 33, 8), (std::vector<juce::uint8> { 0x00, 0x00, 0x00, 0xC0, 0xF5, 0x28, 0xE4, 0x3F }));
+
+    // From 254 bytes of name on, the value length takes the three-byte form.
+    for (const auto& [length, size, lengthBytes] : { std::tuple { 253, 158 + 253, std::vector<juce::uint8> { 0x01, 255 } },
+                                                     std::tuple { 254, 159 + 254, std::vector<juce::uint8> { 0x02, 0x00, 0x01 } },
+                                                     std::tuple { 300, 159 + 300, std::vector<juce::uint8> { 0x02, 0x2E, 0x01 } } })
+    {
+        preset.name = juce::String::repeatedString ("n", length);
+        block = bytesOf (preset);
+        EXPECT_EQ ((int) block.getSize(), size) << length;
+        EXPECT_EQ (bytesAt (block, 153, lengthBytes.size()), lengthBytes) << length;
+
+        Preset loaded;
+        loaded.loadFromTree (read (block));
+        EXPECT_EQ (loaded.name, preset.name);
+    }
+}
+
+TEST (PresetFormat, ValuesSurviveRoundTripsUnchanged)
+{
+    Preset preset;
+    const std::array<float, numParameters> values { 0.63f, 0.304f, 0.0f, 1.0f, 0.123456f, 0.999f };
+
+    for (size_t i = 0; i < values.size(); ++i)
+        preset.values[i] = values[i];
+
+    for (int cycle = 0; cycle < 3; ++cycle)
+    {
+        Preset loaded;
+        loaded.loadFromTree (read (bytesOf (preset)));
+
+        for (size_t i = 0; i < values.size(); ++i)
+        {
+            EXPECT_EQ (loaded.values[i].load(), values[i]);
+            preset.values[i] = loaded.values[i].load();
+        }
+    }
+}
+
+TEST (PresetFormat, ReadsEveryKindOfValue)
+{
+    const auto doubleBytes = [] (double d)
+    {
+        std::vector<juce::uint8> v { 0x01, 0x09, 0x04 };
+        const auto* p = reinterpret_cast<const juce::uint8*> (&d);
+        v.insert (v.end(), p, p + 8);
+        return v;
+    };
+
+    // Each parameter property holds another marker; the name is missing.
+    const auto block = stream ("Anything", {
+        { "Rv_RoomSize", { 0x01, 0x05, 0x01, 0x02, 0x00, 0x00, 0x00 } },             // int 2
+        { "Rv_DryWet",   { 0x01, 0x01, 0x02 } },                                       // true
+        { "Rv_Damping",  { 0x01, 0x01, 0x03 } },                                       // false
+        { "Rv_Width",    { 0x01, 0x06, 0x05, '0', '.', '2', '5', 0x00 } },             // "0.25"
+        { "Rv_Predelay", { 0x01, 0x09, 0x06, 0x03, 0, 0, 0, 0, 0, 0, 0 } },            // int64 3
+        { "Rv_Output",   { 0x01, 0x04, 0x08, 0xAA, 0xBB, 0xCC } },                     // binary
+        { "Extra",       doubleBytes (0.9) },
+    });
+
+    Preset preset;
+    preset.loadFromTree (read (block));
+
+    EXPECT_EQ (preset.values[0].load(), 2.0f);
+    EXPECT_EQ (preset.values[1].load(), 1.0f);
+    EXPECT_EQ (preset.values[2].load(), 0.0f);
+    EXPECT_EQ (preset.values[3].load(), 0.25f);
+    EXPECT_EQ (preset.values[4].load(), 3.0f);
+    EXPECT_EQ (preset.values[5].load(), 0.0f);
+    EXPECT_EQ (preset.name, "Unnamed");
+
+    // Arrays, unknown markers (9 included), empty values and text without a number give 0.
+    const auto odd = stream ("T", {
+        { "Rv_RoomSize", { 0x01, 0x06, 0x07, 0x01, 0x01, 0x01, 0x01, 0x02 } }, // [true]
+        { "Rv_DryWet",   { 0x01, 0x03, 0x09, 0x11, 0x22 } },
+        { "Rv_Damping",  { 0x00 } },
+        { "Rv_Width",    { 0x01, 0x04, 0x05, 'a', 'b', 0x00 } },
+        { "Rv_Predelay", { 0x01, 0x02, 0x7F, 0x01 } },
+        { "Name",        { 0x01, 0x04, 0x05, 'N', 'o', 0x00 } },
+    });
+
+    preset.loadFromTree (read (odd));
+
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ (preset.values[i].load(), 0.0f) << i;
+
+    EXPECT_EQ (preset.values[5].load(), 0.5f);
+    EXPECT_EQ (preset.name, "No");
+}
+
+TEST (PresetFormat, OrderExtrasAndChildrenDoNotMatterAndAreNotSavedAgain)
+{
+    juce::ValueTree tree ("Keldor_data");
+    tree.setProperty ("Something", 12, nullptr);
+    tree.setProperty ("Name", "Mine", nullptr);
+    tree.setProperty ("Rv_Output", 0.1, nullptr);
+    tree.setProperty ("Rv_RoomSize", 0.2, nullptr);
+    tree.appendChild (juce::ValueTree ("Child").setProperty ("Rv_Width", 0.9, nullptr), nullptr);
+
+    juce::MemoryOutputStream out;
+    tree.writeToStream (out);
+
+    Preset preset;
+    preset.loadFromTree (readTreeFromData (out.getData(), out.getDataSize()));
+    EXPECT_EQ (preset.values[5].load(), 0.1f);
+    EXPECT_EQ (preset.values[0].load(), 0.2f);
+    EXPECT_EQ (preset.values[3].load(), 0.8f);
+    EXPECT_EQ (preset.name, "Mine");
+
+    const auto again = read (bytesOf (preset));
+    ASSERT_EQ (again.getNumProperties(), 7);
+    EXPECT_EQ (again.getNumChildren(), 0);
+
+    const char* order[] { "Rv_RoomSize", "Rv_DryWet", "Rv_Damping", "Rv_Width", "Rv_Predelay", "Rv_Output", "Name" };
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ (again.getPropertyName (i).toString(), order[i]);
+}
+
+TEST (PresetFormat, ReadsLikeTheFrameworkAtEveryCutPoint)
+{
+    // A stream with every kind of value but arrays (whose missing elements the framework
+    // fills with voids) and a child, cut after every byte: the bounded reader gives exactly
+    // the framework's tree; only an empty stream gives none.
+    juce::ValueTree tree ("Keldorix_Preset");
+    Preset preset;
+    preset.saveToTree (tree);
+    tree.setProperty ("Int", 5, nullptr);
+    tree.setProperty ("Int64", (juce::int64) 1 << 40, nullptr);
+    tree.setProperty ("Flag", true, nullptr);
+    tree.setProperty ("Blob", juce::MemoryBlock ("abc", 3), nullptr);
+    tree.appendChild (juce::ValueTree ("Child").setProperty ("X", 1.5, nullptr), nullptr);
+
+    juce::MemoryOutputStream out;
+    tree.writeToStream (out);
+    const auto* data = static_cast<const char*> (out.getData());
+
+    for (size_t cut = 0; cut <= out.getDataSize(); ++cut)
+    {
+        const auto ours = readTreeFromData (data, cut);
+        juce::MemoryInputStream input (data, cut, false);
+        const auto framework = juce::ValueTree::readFromStream (input);
+
+        ASSERT_EQ (ours.isValid(), framework.isValid()) << "cut at " << cut;
+        ASSERT_TRUE (ours.isEquivalentTo (framework)) << "cut at " << cut;
+        EXPECT_EQ (ours.isValid(), cut > 0) << "cut at " << cut;
+    }
+}
+
+TEST (PresetFormat, AbsurdCountsAndNestingEndInBoundedTime)
+{
+    // type "T", then the count bytes for a huge number (0x7fffffff).
+    const std::vector<juce::uint8> huge { 0x04, 0xFF, 0xFF, 0xFF, 0x7F };
+
+    const auto build = [] (std::initializer_list<std::vector<juce::uint8>> parts)
+    {
+        juce::MemoryOutputStream out;
+        for (const auto& part : parts)
+            out.write (part.data(), part.size());
+        return out.getMemoryBlock();
+    };
+
+    const std::vector<juce::uint8> type { 'T', 0 };
+    const std::vector<juce::uint8> noProperties { 0x00 };
+    const std::vector<juce::uint8> oneProperty { 0x01, 0x01, 'P', 0 };
+
+    const std::vector<juce::MemoryBlock> hostile {
+        build ({ type, huge }),                                                  // properties
+        build ({ type, noProperties, huge }),                                    // children
+        build ({ type, oneProperty, huge, { 0x08, 'x' } }),                      // binary size
+        build ({ type, oneProperty, huge, { 0x05, 'x' } }),                      // string size
+        build ({ type, oneProperty, { 0x01, 0x02, 0x07 }, huge }),               // array count
+        build ({ type, oneProperty, huge, { 0x09 } }),                           // skipped value
+    };
+
+    for (size_t i = 0; i < hostile.size(); ++i)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        const auto tree = read (hostile[i]);
+        EXPECT_TRUE (tree.isValid()) << i;
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0) << i;
+    }
+
+    // Nesting: children within children, and arrays within arrays, far deeper than any preset.
+    juce::MemoryOutputStream deepChildren, deepArrays;
+    for (int i = 0; i < 100000; ++i)
+        deepChildren.write ("T\0\0\x01\x01", 5); // type, no properties, one child
+
+    deepArrays.write ("T\0\x01\x01P\0", 6);
+    for (int i = 0; i < 100000; ++i)
+        deepArrays.write ("\x01\x02\x07\x01\x01", 5); // a value: array of one element
+
+    EXPECT_FALSE (read (deepChildren.getMemoryBlock()).isValid());
+    EXPECT_FALSE (read (deepArrays.getMemoryBlock()).isValid());
+
+    // Up to the limit, nesting still reads.
+    juce::ValueTree nested ("T");
+    auto inner = nested;
+    for (int i = 0; i < maxNestingDepth; ++i)
+    {
+        juce::ValueTree child ("T");
+        inner.appendChild (child, nullptr);
+        inner = child;
+    }
+    juce::MemoryOutputStream out;
+    nested.writeToStream (out);
+    EXPECT_TRUE (readTreeFromData (out.getData(), out.getDataSize()).isEquivalentTo (nested));
+}
