@@ -1,0 +1,179 @@
+#include "processor/KeldorixAudioProcessor.h"
+#include "tests/MessageLoop.h"
+#include "tests/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    juce::MemoryBlock stateOf (KeldorixAudioProcessor& processor)
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return block;
+    }
+
+    void restore (KeldorixAudioProcessor& processor, const juce::ValueTree& tree)
+    {
+        juce::MemoryOutputStream out;
+        tree.writeToStream (out);
+        processor.setStateInformation (out.getData(), (int) out.getDataSize());
+    }
+
+    juce::ValueTree fullState (const char* lastPreset)
+    {
+        juce::ValueTree tree ("Keldor_data");
+        for (const auto& info : parameterTable)
+            tree.setProperty (info.id, 0.11 * (info.index + 1), nullptr);
+        tree.setProperty ("Name", "Stored", nullptr);
+        tree.setProperty ("LastPreset", lastPreset, nullptr);
+        return tree;
+    }
+}
+
+TEST (HostState, AFreshInstanceWritesTheDefaultsByteForByte)
+{
+    KeldorixAudioProcessor processor;
+
+    juce::MemoryOutputStream expected;
+    expected.writeString ("Keldor_data");
+    expected.writeCompressedInt (8);
+
+    for (const auto& info : parameterTable)
+    {
+        expected.writeString (info.id);
+        expected.write ("\x01\x09\x04", 3);
+        expected.writeDouble ((double) info.defaultValue);
+    }
+
+    expected.writeString ("Name");
+    expected.write ("\x01\x0b\x05untittled", 12);
+    expected.writeByte (0);
+    expected.writeString ("LastPreset");
+    expected.write ("\x01\x02\x05\x00", 4);
+    expected.writeByte (0);
+
+    EXPECT_EQ (stateOf (processor), expected.getMemoryBlock());
+}
+
+TEST (HostState, RoundTripBetweenInstancesSnapsTheValues)
+{
+    TemporaryFolder temp;
+    const auto file = temp / "Plate.rvp";
+
+    KeldorixAudioProcessor source;
+    const std::array<float, numParameters> values { 0.123f, 0.456f, 0.004f, 0.996f, 0.5f, 0.25f };
+    for (const auto& info : parameterTable)
+        source.getParameters()[info.index]->setValueNotifyingHost (values[(size_t) info.index]);
+    source.preset.name = "Plate";
+    source.preset.setPresetFile (file);
+
+    KeldorixAudioProcessor target;
+    const auto blob = stateOf (source);
+    target.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    for (const auto& info : parameterTable)
+    {
+        const auto snapped = std::round (values[(size_t) info.index] * 100.0f) / 100.0f;
+        EXPECT_NEAR (target.getParameters()[info.index]->getValue(), snapped, 1.0e-6f) << info.id;
+        EXPECT_EQ (target.preset.values[(size_t) info.index].load(), target.getParameters()[info.index]->getValue());
+    }
+
+    EXPECT_EQ (target.preset.name, "Plate");
+    EXPECT_EQ (target.preset.getFile(), file);
+    EXPECT_EQ (target.preset.getPresetFile(), file);
+
+    // Saving again writes the snapped values, and that state restores to the same bytes.
+    const auto snappedBlob = stateOf (target);
+    KeldorixAudioProcessor third;
+    third.setStateInformation (snappedBlob.getData(), (int) snappedBlob.getSize());
+    EXPECT_EQ (stateOf (third), snappedBlob);
+}
+
+TEST (HostState, MissingDamagedAndOutOfRangeStateTakesDefaultsAndLimits)
+{
+    TemporaryFolder temp;
+
+    KeldorixAudioProcessor processor;
+    processor.preset.setPresetFile (temp / "Before.rvp");
+
+    processor.setStateInformation (nullptr, 0);
+    for (const auto& info : parameterTable)
+        EXPECT_FLOAT_EQ (processor.getParameters()[info.index]->getValue(), info.defaultValue) << info.id;
+    EXPECT_EQ (processor.preset.name, "Unnamed");
+    EXPECT_EQ (processor.preset.getFile(), juce::File());
+
+    auto tree = fullState ("");
+    tree.removeProperty ("Rv_Width", nullptr);
+    tree.setProperty ("Rv_Output", 1.234, nullptr);
+    restore (processor, tree);
+
+    EXPECT_FLOAT_EQ (processor.getParameters()[ParameterIndex::width]->getValue(), 0.8f);
+    EXPECT_FLOAT_EQ (processor.getParameters()[ParameterIndex::roomSize]->getValue(), 0.11f);
+    EXPECT_EQ (processor.getParameters()[ParameterIndex::output]->getValue(), 1.0f);
+    EXPECT_EQ (processor.preset.values[ParameterIndex::output].load(), 1.0f);
+
+    // Garbage of every size never fails the call.
+    juce::Random random (3);
+    for (int size = 1; size < 300; size += 7)
+    {
+        juce::MemoryBlock junk ((size_t) size);
+        random.fillBitsRandomly (junk.getData(), junk.getSize());
+        processor.setStateInformation (junk.getData(), size);
+    }
+}
+
+TEST (HostState, OnlyAnAbsolutePathToAPresetFileBecomesTheDocumentFile)
+{
+    TemporaryFolder temp;
+    const auto preset = temp / "Mine.rvp";
+
+    for (const auto& [path, accepted] : { std::pair { preset.getFullPathName(), true },
+                                          std::pair { (temp / "gone/Missing.rvp").getFullPathName(), true },
+                                          std::pair { (temp / ".bashrc").getFullPathName(), false },
+                                          std::pair { (temp / "notes.txt").getFullPathName(), false },
+                                          std::pair { juce::String ("relative/Mine.rvp"), false },
+                                          std::pair { juce::String ("Mine.rvp"), false } })
+    {
+        KeldorixAudioProcessor processor;
+        restore (processor, fullState (path.toRawUTF8()));
+        EXPECT_EQ (processor.preset.getFile(), accepted ? juce::File (path) : juce::File()) << path;
+    }
+}
+
+TEST (HostState, RestoringTheCurrentFileDoesNotMarkTheDocumentChanged)
+{
+    TemporaryFolder temp;
+    const auto file = temp / "Same.rvp";
+
+    KeldorixAudioProcessor processor;
+    processor.preset.setPresetFile (file);
+    processor.preset.setChangedFlag (false);
+
+    restore (processor, fullState (file.getFullPathName().toRawUTF8()));
+    EXPECT_FALSE (processor.preset.hasChangedSinceSaved());
+
+    restore (processor, fullState ((temp / "Other.rvp").getFullPathName().toRawUTF8()));
+    EXPECT_TRUE (processor.preset.hasChangedSinceSaved());
+}
+
+TEST (HostState, RestoreOnAHostThreadReachesTheDocumentOnTheMessageThread)
+{
+    TemporaryFolder temp;
+    const auto file = temp / "Threaded.rvp";
+
+    KeldorixAudioProcessor processor;
+    juce::MemoryOutputStream out;
+    fullState (file.getFullPathName().toRawUTF8()).writeToStream (out);
+
+    std::thread host ([&] { processor.setStateInformation (out.getData(), (int) out.getDataSize()); });
+    host.join();
+
+    // At once for anyone asking through the published copy, including the next state save...
+    EXPECT_EQ (processor.preset.getPresetFile(), file);
+    const auto saved = stateOf (processor);
+    EXPECT_EQ (juce::ValueTree::readFromData (saved.getData(), saved.getSize())["LastPreset"].toString(), file.getFullPathName());
+
+    // ...and for the document itself once the message thread has run.
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return processor.preset.getFile() == file; }));
+}

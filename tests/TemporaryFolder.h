@@ -1,0 +1,15 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** A fresh folder under the system's temporary folder, deleted with everything in it. */
+struct TemporaryFolder
+{
+    TemporaryFolder()  { folder.createDirectory(); }
+    ~TemporaryFolder() { folder.deleteRecursively(); }
+
+    juce::File operator/ (const char* name) const { return folder.getChildFile (name); }
+
+    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                  .getNonexistentChildFile ("keldorix-test", "");
+};
