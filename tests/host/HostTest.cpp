@@ -203,6 +203,72 @@ TEST_P (HostedPlugin, ReverberatesAnImpulseAfterThePredelay)
     EXPECT_GT (energy, 1.0e-4f);
 }
 
+namespace
+{
+    /** Our own state blob inside a hosted VST3's state: the component's part, base64 encoded. */
+    juce::MemoryBlock ownStateInside (const juce::MemoryBlock& hostState)
+    {
+        juce::MemoryBlock component;
+        if (const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+            component.fromBase64Encoding (xml->getChildElementAllSubText ("IComponent", {}));
+        return component;
+    }
+
+    juce::MemoryBlock withOwnState (const juce::MemoryBlock& hostState, const juce::MemoryBlock& ownState)
+    {
+        auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+        auto* component = xml->getChildByName ("IComponent");
+        component->deleteAllTextElements();
+        component->addTextElement (ownState.toBase64Encoding());
+
+        juce::MemoryBlock result;
+        juce::AudioProcessor::copyXmlToBinary (*xml, result);
+        return result;
+    }
+}
+
+TEST (HostedVst3, StateCarriesValuesNameAndPresetFileBetweenInstances)
+{
+    auto source = loadPlugin (bundles["vst3"]);
+    auto target = loadPlugin (bundles["vst3"]);
+    ASSERT_NE (source.instance, nullptr);
+    ASSERT_NE (target.instance, nullptr);
+
+    // A project saved elsewhere: our blob with a name and a preset file, as the host keeps it.
+    juce::ValueTree own ("Keldor_data");
+    for (const auto& info : parameterTable)
+        own.setProperty (info.id, 0.05 * (info.index + 1), nullptr);
+    own.setProperty ("Name", "Cathedral", nullptr);
+    own.setProperty ("LastPreset", "/home/someone/Documents/Keldorix/Send/Cathedral.rvp", nullptr);
+    juce::MemoryOutputStream ownBytes;
+    own.writeToStream (ownBytes);
+
+    juce::MemoryBlock state;
+    source.instance->getStateInformation (state);
+    const auto project = withOwnState (state, ownBytes.getMemoryBlock());
+    source.instance->setStateInformation (project.getData(), (int) project.getSize());
+
+    // The host copies the instance's state into a second instance.
+    source.instance->getStateInformation (state);
+    target.instance->setStateInformation (state.getData(), (int) state.getSize());
+
+    juce::MemoryBlock targetState;
+    target.instance->getStateInformation (targetState);
+    const auto restored = ownStateInside (targetState);
+    const auto tree = juce::ValueTree::readFromData (restored.getData(), restored.getSize());
+
+    ASSERT_TRUE (tree.isValid());
+    EXPECT_EQ (tree["Name"].toString(), "Cathedral");
+    EXPECT_EQ (tree["LastPreset"].toString(), "/home/someone/Documents/Keldorix/Send/Cathedral.rvp");
+
+    for (const auto& info : parameterTable)
+    {
+        const auto expected = 0.05f * (float) (info.index + 1);
+        EXPECT_NEAR ((double) tree[info.id], std::round (expected * 100.0f) / 100.0f, 1.0e-6) << info.id;
+        EXPECT_NEAR (hostedParameter (*target.instance, info, true)->getValue(), expected, 1.0e-6f) << info.id;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::Values ("vst3", "lv2"));
 
 int main (int argc, char** argv)
