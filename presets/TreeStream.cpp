@@ -1,5 +1,7 @@
 #include "presets/TreeStream.h"
 
+#include <algorithm>
+
 namespace
 {
     // The framework's markers for the stream form of a var.
@@ -15,6 +17,33 @@ namespace
         binaryMarker = 8
     };
 
+    /** The text of UTF-8 bytes, with every byte that does not belong to a well-formed sequence
+        replaced by U+FFFD. The framework's string functions assume valid UTF-8 (some loop
+        forever without it), so no other text leaves the reader. */
+    juce::String textFromUtf8 (const char* bytes, size_t numBytes)
+    {
+        juce::MemoryOutputStream valid;
+
+        for (size_t i = 0; i < numBytes;)
+        {
+            const auto lead = (juce::uint8) bytes[i];
+            const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x06 ? 2 : (lead >> 4) == 0x0e ? 3 : (lead >> 3) == 0x1e ? 4 : 0;
+            auto wellFormed = length > 0 && i + length <= numBytes;
+
+            for (size_t k = 1; wellFormed && k < length; ++k)
+                wellFormed = ((juce::uint8) bytes[i + k] >> 6) == 0x02;
+
+            if (wellFormed)
+                valid.write (bytes + i, length);
+            else
+                valid.write ("\xef\xbf\xbd", 3);
+
+            i += wellFormed ? length : 1;
+        }
+
+        return valid.toUTF8();
+    }
+
     class BoundedTreeReader
     {
     public:
@@ -22,7 +51,7 @@ namespace
 
         juce::ValueTree readTree (int depth)
         {
-            const auto type = input.readString();
+            const auto type = readString();
 
             if (type.isEmpty())
                 return {};
@@ -43,7 +72,7 @@ namespace
             // loop may stop there: that bounds it by the data, whatever the count says.
             for (int i = 0; i < numProperties && ! input.isExhausted(); ++i)
             {
-                const auto name = input.readString();
+                const auto name = readString();
 
                 if (name.isNotEmpty())
                     tree.setProperty (name, readVar (depth), nullptr);
@@ -68,6 +97,29 @@ namespace
         bool failed = false;
 
     private:
+        /** A zero-terminated string, read as the framework reads one, as valid text. */
+        juce::String readString()
+        {
+            juce::MemoryOutputStream bytes;
+
+            for (;;)
+            {
+                const auto c = input.readByte();
+                bytes.writeByte (c);
+
+                if (c == 0)
+                    return readText (bytes);
+            }
+        }
+
+        /** Text up to its first zero byte, as the framework's String takes it. */
+        static juce::String readText (const juce::MemoryOutputStream& bytes)
+        {
+            const auto* data = static_cast<const char*> (bytes.getData());
+            const auto* end = std::find (data, data + bytes.getDataSize(), 0);
+            return textFromUtf8 (data, (size_t) (end - data));
+        }
+
         juce::var readVar (int depth)
         {
             const auto numBytes = input.readCompressedInt();
@@ -87,7 +139,7 @@ namespace
                 {
                     juce::MemoryOutputStream text;
                     text.writeFromInputStream (input, numBytes - 1);
-                    return text.toUTF8();
+                    return readText (text);
                 }
 
                 case binaryMarker:

@@ -271,3 +271,18 @@ TEST (PresetFormat, AbsurdCountsAndNestingEndInBoundedTime)
     nested.writeToStream (out);
     EXPECT_TRUE (readTreeFromData (out.getData(), out.getDataSize()).isEquivalentTo (nested));
 }
+
+TEST (PresetFormat, TextIsAlwaysValidUtf8)
+{
+    // Invalid UTF-8 makes some of the framework's string functions loop forever (a path with
+    // "//" in it, for one), so the reader replaces every malformed byte.
+    const auto block = stream ("T", {
+        { "Name",       { 0x01, 0x07, 0x05, 'a', 0xfb, '/', '/', 0xc3, 0x00 } },
+        { "LastPreset", { 0x01, 0x09, 0x05, '/', 'x', 0xe2, 0x82, 0xac, '.', 'r', 0x00 } },
+    });
+
+    const auto tree = read (block);
+    EXPECT_EQ (tree["Name"].toString(), juce::String::fromUTF8 ("a\xef\xbf\xbd//\xef\xbf\xbd"));
+    EXPECT_EQ (tree["LastPreset"].toString(), juce::String::fromUTF8 ("/x\xe2\x82\xac.r"));
+    EXPECT_EQ (juce::File ("/" + tree["Name"].toString()).getFileName(), juce::String::fromUTF8 ("\xef\xbf\xbd"));
+}
