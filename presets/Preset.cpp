@@ -108,40 +108,73 @@ void Preset::saveToTree (juce::ValueTree& tree) const
 
 void Preset::loadFromTree (const juce::ValueTree& tree)
 {
+    loadValuesFromTree (tree);
+    name = nameFromTree (tree);
+}
+
+void Preset::loadValuesFromTree (const juce::ValueTree& tree)
+{
     for (const auto& info : parameterTable)
         values[(size_t) info.index].store ((float) (double) tree.getProperty (info.id, (double) info.defaultValue));
+}
 
-    name = tree.getProperty (nameProperty, "Unnamed").toString();
+juce::String Preset::nameFromTree (const juce::ValueTree& tree)
+{
+    return tree.getProperty (nameProperty, "Unnamed").toString();
+}
+
+Preset::Snapshot Preset::getSnapshot() const
+{
+    const juce::SpinLock::ScopedLockType lock (snapshotLock);
+    return snapshot;
 }
 
 juce::File Preset::getPresetFile() const
 {
-    const juce::SpinLock::ScopedLockType lock (publishedFileLock);
-    return publishedFile;
+    return getSnapshot().file;
+}
+
+void Preset::restore (const juce::String& newName, const juce::File& file)
+{
+    {
+        const juce::SpinLock::ScopedLockType lock (snapshotLock);
+        snapshot = { newName, file };
+    }
+
+    callOnMessageThread ([newName, file] (Preset& preset)
+    {
+        preset.name = newName;
+        preset.setFile (file);
+    });
 }
 
 void Preset::setPresetFile (const juce::File& file)
 {
     {
-        const juce::SpinLock::ScopedLockType lock (publishedFileLock);
-        publishedFile = file;
+        const juce::SpinLock::ScopedLockType lock (snapshotLock);
+        snapshot.file = file;
     }
 
+    callOnMessageThread ([file] (Preset& preset) { preset.setFile (file); });
+}
+
+void Preset::callOnMessageThread (std::function<void (Preset&)> change)
+{
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
-        setFile (file);
+        change (*this);
         return;
     }
 
-    juce::MessageManager::callAsync ([weakThis = juce::WeakReference<Preset> (this), file]
+    juce::MessageManager::callAsync ([weakThis = juce::WeakReference<Preset> (this), change]
     {
         if (weakThis != nullptr)
-            weakThis->setFile (file);
+            change (*weakThis);
     });
 }
 
-void Preset::publishFile()
+void Preset::publish()
 {
-    const juce::SpinLock::ScopedLockType lock (publishedFileLock);
-    publishedFile = getFile();
+    const juce::SpinLock::ScopedLockType lock (snapshotLock);
+    snapshot = { name, getFile() };
 }

@@ -11,7 +11,8 @@
 
     The values double as the processor's live mirror of its parameters: any thread may store
     into them, so each element is an individually atomic float. The name and the document's
-    own file belong to the message thread; other threads use getPresetFile and setPresetFile.
+    own file belong to the message thread; other threads read a published snapshot of both and
+    change them through restore, which hands the change to the message thread.
 */
 class Preset : public juce::FileBasedDocument
 {
@@ -30,15 +31,34 @@ public:
     /** Takes the six values and the name from a tree; missing ones take their defaults. */
     void loadFromTree (const juce::ValueTree& tree);
 
-    /** The document's file as last published by the message thread. Any thread. */
+    /** Takes only the six values from a tree, with defaults for missing ones. Any thread. */
+    void loadValuesFromTree (const juce::ValueTree& tree);
+
+    /** The name a tree holds, or "Unnamed". */
+    static juce::String nameFromTree (const juce::ValueTree& tree);
+
+    /** The name and the document's file, as other threads may read them. */
+    struct Snapshot
+    {
+        juce::String name;
+        juce::File file;
+    };
+
+    /** The name and file as last published. Any thread. */
+    Snapshot getSnapshot() const;
+
+    /** The document's file as last published. Any thread. */
     juce::File getPresetFile() const;
 
-    /** Makes a file the document's file: at once for getPresetFile, and for the document itself
-        on the message thread (now, if this is it). Any thread. */
+    /** Gives the preset a name and a file: at once for the snapshot, and for the document on
+        the message thread (now, if this is it). Any thread. */
+    void restore (const juce::String& newName, const juce::File& file);
+
+    /** Gives the preset a file, keeping its name, in the same way. Any thread. */
     void setPresetFile (const juce::File& file);
 
-    /** Publishes the document's file after the framework changed it. Message thread. */
-    void publishFile();
+    /** Publishes the name and the document's file after they changed on the message thread. */
+    void publish();
 
     std::array<std::atomic<float>, numParameters> values;
     juce::String name { "untittled" };
@@ -47,8 +67,10 @@ public:
     static juce::File lastDocumentOpened;
 
 private:
-    mutable juce::SpinLock publishedFileLock;
-    juce::File publishedFile;
+    void callOnMessageThread (std::function<void (Preset&)> change);
+
+    mutable juce::SpinLock snapshotLock;
+    Snapshot snapshot { name, {} };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Preset)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Preset)

@@ -151,9 +151,13 @@ void KeldorixAudioProcessor::changeProgramName (int, const juce::String&)      {
 //==============================================================================
 void KeldorixAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // Hosts save from any thread: the name and file come from the preset's snapshot.
+    const auto snapshot = preset.getSnapshot();
+
     juce::ValueTree tree ("Keldor_data");
     preset.saveToTree (tree);
-    tree.setProperty ("LastPreset", preset.getPresetFile().getFullPathName(), nullptr);
+    tree.setProperty ("Name", snapshot.name, nullptr);
+    tree.setProperty ("LastPreset", snapshot.file.getFullPathName(), nullptr);
 
     juce::MemoryOutputStream stream (destData, false);
     tree.writeToStream (stream);
@@ -163,7 +167,7 @@ void KeldorixAudioProcessor::setStateInformation (const void* data, int sizeInBy
 {
     const auto tree = data != nullptr ? readTreeFromData (data, (size_t) juce::jmax (0, sizeInBytes))
                                       : juce::ValueTree();
-    preset.loadFromTree (tree);
+    preset.loadValuesFromTree (tree);
 
     auto& parameters = getParameters();
 
@@ -180,7 +184,9 @@ void KeldorixAudioProcessor::setStateInformation (const void* data, int sizeInBy
     // asking: only an absolute path to a preset file becomes the document's file.
     const auto path = tree.getProperty ("LastPreset", juce::String()).toString();
     const auto isPresetPath = juce::File::isAbsolutePath (path) && juce::File (path).hasFileExtension (".rvp");
-    preset.setPresetFile (isPresetPath ? juce::File (path) : juce::File());
+
+    // The name and the file belong to the message thread; the preset hands them over.
+    preset.restore (Preset::nameFromTree (tree), isPresetPath ? juce::File (path) : juce::File());
 }
 
 //==============================================================================
@@ -225,7 +231,7 @@ void KeldorixAudioProcessor::loadPreset (const juce::String& path)
 
 void KeldorixAudioProcessor::presetLoaded (const juce::Result& result)
 {
-    preset.publishFile();
+    preset.publish();
 
     if (result.wasOk())
     {
@@ -253,7 +259,7 @@ void KeldorixAudioProcessor::savePresetAs()
 
 void KeldorixAudioProcessor::presetSaved (juce::FileBasedDocument::SaveResult result)
 {
-    preset.publishFile();
+    preset.publish();
 
     if (result == juce::FileBasedDocument::savedOk)
         uiUpdatePending = true;

@@ -65,8 +65,7 @@ TEST (HostState, RoundTripBetweenInstancesSnapsTheValues)
     const std::array<float, numParameters> values { 0.123f, 0.456f, 0.004f, 0.996f, 0.5f, 0.25f };
     for (const auto& info : parameterTable)
         source.getParameters()[info.index]->setValueNotifyingHost (values[(size_t) info.index]);
-    source.preset.name = "Plate";
-    source.preset.setPresetFile (file);
+    source.preset.restore ("Plate", file);
 
     KeldorixAudioProcessor target;
     const auto blob = stateOf (source);
@@ -169,11 +168,12 @@ TEST (HostState, RestoreOnAHostThreadReachesTheDocumentOnTheMessageThread)
     std::thread host ([&] { processor.setStateInformation (out.getData(), (int) out.getDataSize()); });
     host.join();
 
-    // At once for anyone asking through the published copy, including the next state save...
+    // At once for anyone asking through the snapshot, including the next state save...
     EXPECT_EQ (processor.preset.getPresetFile(), file);
     const auto saved = stateOf (processor);
     EXPECT_EQ (juce::ValueTree::readFromData (saved.getData(), saved.getSize())["LastPreset"].toString(), file.getFullPathName());
 
     // ...and for the document itself once the message thread has run.
     EXPECT_TRUE (runMessageLoopUntil ([&] { return processor.preset.getFile() == file; }));
+    EXPECT_EQ (processor.preset.name, "Stored");
 }
