@@ -100,9 +100,18 @@ void Preset::setLastDocumentOpened (const juce::File& file)
 
 void Preset::saveToTree (juce::ValueTree& tree) const
 {
+    saveValuesToTree (tree);
+    saveNameToTree (tree, name);
+}
+
+void Preset::saveValuesToTree (juce::ValueTree& tree) const
+{
     for (const auto& info : parameterTable)
         tree.setProperty (info.id, (double) values[(size_t) info.index].load(), nullptr);
+}
 
+void Preset::saveNameToTree (juce::ValueTree& tree, const juce::String& name)
+{
     tree.setProperty (nameProperty, name, nullptr);
 }
 

@@ -28,6 +28,12 @@ public:
     /** Sets the six values as doubles and then the name, on the given tree. */
     void saveToTree (juce::ValueTree& tree) const;
 
+    /** Sets only the six values as doubles on the given tree. Any thread. */
+    void saveValuesToTree (juce::ValueTree& tree) const;
+
+    /** Sets the name property on a tree. */
+    static void saveNameToTree (juce::ValueTree& tree, const juce::String& name);
+
     /** Takes the six values and the name from a tree; missing ones take their defaults. */
     void loadFromTree (const juce::ValueTree& tree);
 

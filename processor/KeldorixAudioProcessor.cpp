@@ -155,8 +155,8 @@ void KeldorixAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     const auto snapshot = preset.getSnapshot();
 
     juce::ValueTree tree ("Keldor_data");
-    preset.saveToTree (tree);
-    tree.setProperty ("Name", snapshot.name, nullptr);
+    preset.saveValuesToTree (tree);
+    Preset::saveNameToTree (tree, snapshot.name);
     tree.setProperty ("LastPreset", snapshot.file.getFullPathName(), nullptr);
 
     juce::MemoryOutputStream stream (destData, false);
