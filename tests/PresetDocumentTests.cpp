@@ -153,6 +153,7 @@ TEST (PresetDocument, SaveOverwritesTheCurrentFileAndResetForgetsIt)
     KeldorixAudioProcessor processor;
     processor.loadPreset (file.getFullPathName());
     processor.getParameters()[0]->setValueNotifyingHost (0.61f);
+    processor.stopTimer(); // keeps the flag for the test to see
     processor.uiUpdatePending = false;
 
     processor.savePreset();
