@@ -1,0 +1,11 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Fills a missing user preset folder with the factory presets, in "Insert" and "Send".
+    An existing folder is never touched. Every failure is silent and stops nothing. */
+void installFactoryPresets();
+
+/** Writes one factory preset, given its compiled-in block, as "installedName.rvp" in a
+    subfolder of the user preset folder. Silent on failure. */
+void installFactoryPreset (const void* data, size_t size, const juce::String& installedName, const juce::String& subfolder);

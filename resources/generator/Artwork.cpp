@@ -1,0 +1,339 @@
+#include "Artwork.h"
+
+namespace ArtworkLayout
+{
+    const std::array<KnobPlace, 6> knobs { {
+        { { 200, 129, 98, 98 }, "ROOM SIZE", "SMALL", "LARGE" },
+        { { 836, 165, 26, 26 }, "DRY/WET",   nullptr, nullptr },
+        { { 836, 92, 26, 26 },  "DAMPING",   nullptr, nullptr },
+        { { 375, 226, 56, 56 }, "WIDTH",     "MONO", "WIDE" },
+        { { 377, 59, 56, 56 },  "PREDELAY",  "0", "500 ms" },
+        { { 836, 239, 26, 26 }, "OUTPUT",    nullptr, nullptr },
+    } };
+
+    const juce::Rectangle<int> presetDisplay { 503, 58, 274, 18 };
+}
+
+namespace
+{
+    const juce::Colour captionColour (0xffb4bcc4);
+    const juce::Colour scaleColour (0xff7d8690);
+    const juce::Colour accent (0xff46c2cf);
+
+    juce::Font font (const char* style, float height, float kerning = 0.0f)
+    {
+        juce::Font f ("DejaVu Sans", style, height);
+        f.setExtraKerningFactor (kerning);
+        return f;
+    }
+
+    /** The angle, clockwise from straight up, at which the pointer shows a value. */
+    float angleFor (float value)
+    {
+        return (value * 0.84f + 0.08f) * juce::MathConstants<float>::twoPi + juce::MathConstants<float>::pi;
+    }
+
+    juce::Point<float> onCircle (juce::Point<float> centre, float radius, float angle)
+    {
+        return centre.getPointOnCircumference (radius, angle);
+    }
+
+    /** A soft shadow: stacked, growing shapes of very low opacity. */
+    void softShadow (juce::Graphics& g, const juce::Path& shape, juce::Point<float> offset, float spread, float opacity)
+    {
+        const int steps = 8;
+
+        for (int i = steps; i > 0; --i)
+        {
+            const auto grow = spread * (float) i / (float) steps;
+            auto layer = shape;
+            const auto bounds = layer.getBounds();
+            layer.applyTransform (juce::AffineTransform::scale ((bounds.getWidth() + 2.0f * grow) / bounds.getWidth(),
+                                                                (bounds.getHeight() + 2.0f * grow) / bounds.getHeight(),
+                                                                bounds.getCentreX(), bounds.getCentreY())
+                                      .translated (offset));
+            g.setColour (juce::Colours::black.withAlpha (opacity / (float) steps));
+            g.fillPath (layer);
+        }
+    }
+
+    void drawBackdrop (juce::Graphics& g, juce::Rectangle<int> area)
+    {
+        g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff2b2f35), 0.0f,
+                                                           juce::Colour (0xff141619), (float) area.getHeight()));
+        g.fillRect (area);
+
+        // Brushed metal: faint horizontal streaks of random brightness.
+        juce::Random random (20261212);
+        for (int y = 0; y < area.getHeight(); ++y)
+        {
+            for (int x = 0; x < area.getWidth();)
+            {
+                const auto length = 20 + random.nextInt (140);
+                const auto shade = random.nextFloat() * 0.035f;
+                g.setColour (random.nextBool() ? juce::Colours::white.withAlpha (shade)
+                                               : juce::Colours::black.withAlpha (shade * 1.5f));
+                g.fillRect (x, y, length, 1);
+                x += length;
+            }
+        }
+
+        // Vignette.
+        juce::ColourGradient vignette (juce::Colours::transparentBlack, area.getCentre().toFloat(),
+                                       juce::Colours::black.withAlpha (0.45f), { 0.0f, 0.0f }, true);
+        g.setGradientFill (vignette);
+        g.fillRect (area);
+
+        // A bevel around the whole face.
+        g.setColour (juce::Colours::white.withAlpha (0.07f));
+        g.drawHorizontalLine (0, 0.0f, (float) area.getWidth());
+        g.setColour (juce::Colours::black.withAlpha (0.6f));
+        g.drawRect (area.toFloat(), 1.0f);
+    }
+
+    void drawPanel (juce::Graphics& g, juce::Rectangle<float> area)
+    {
+        juce::Path shape;
+        shape.addRoundedRectangle (area, 10.0f);
+        softShadow (g, shape, { 0.0f, 3.0f }, 6.0f, 0.55f);
+
+        g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff2a2e34), area.getY(),
+                                                           juce::Colour (0xff1b1e22), area.getBottom()));
+        g.fillPath (shape);
+
+        g.setColour (juce::Colours::black.withAlpha (0.7f));
+        g.strokePath (shape, juce::PathStrokeType (1.0f));
+
+        juce::Path highlight;
+        highlight.addRoundedRectangle (area.reduced (1.0f), 9.0f);
+        g.setGradientFill (juce::ColourGradient::vertical (juce::Colours::white.withAlpha (0.10f), area.getY(),
+                                                           juce::Colours::white.withAlpha (0.0f), area.getY() + 30.0f));
+        g.strokePath (highlight, juce::PathStrokeType (1.0f));
+    }
+
+    void drawScale (juce::Graphics& g, juce::Point<float> centre, float radius, int numTicks)
+    {
+        const auto start = angleFor (0.0f), end = angleFor (1.0f);
+        const auto tickLength = radius > 30.0f ? 6.0f : radius > 20.0f ? 4.5f : 3.0f;
+        const auto inner = radius + 3.5f;
+
+        // The track the ticks stand on.
+        juce::Path track;
+        track.addCentredArc (centre.x, centre.y, inner, inner, 0.0f, start, end + juce::MathConstants<float>::twoPi, true);
+        g.setColour (juce::Colour (0xff0c0d0f).withAlpha (0.8f));
+        g.strokePath (track, juce::PathStrokeType (radius > 20.0f ? 2.0f : 1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+
+        for (int i = 0; i < numTicks; ++i)
+        {
+            const auto proportion = (float) i / (float) (numTicks - 1);
+            const auto major = i == 0 || i == numTicks - 1 || i * 2 == numTicks - 1;
+            const auto angle = angleFor (proportion);
+            const auto length = major ? tickLength : tickLength * 0.6f;
+
+            g.setColour (major ? juce::Colour (0xffc9d0d6) : scaleColour);
+            g.drawLine ({ onCircle (centre, inner + 1.5f, angle), onCircle (centre, inner + 1.5f + length, angle) },
+                        major ? 1.6f : 1.1f);
+        }
+    }
+
+    void drawKnobBody (juce::Graphics& g, juce::Point<float> centre, float radius)
+    {
+        const auto circle = [centre] (float r)
+        {
+            juce::Path p;
+            p.addEllipse (centre.x - r, centre.y - r, 2.0f * r, 2.0f * r);
+            return p;
+        };
+
+        softShadow (g, circle (radius), { 0.0f, radius * 0.08f + 1.5f }, radius * 0.18f + 2.0f, 0.8f);
+
+        // The skirt: a bevelled metal ring, light above and dark below.
+        g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff6a727b), centre.y - radius,
+                                                           juce::Colour (0xff15171a), centre.y + radius));
+        g.fillPath (circle (radius));
+
+        // The cap: dark, satin, lit from above left, so the white pointer stands out on it.
+        const auto capRadius = radius * 0.84f;
+        juce::ColourGradient cap (juce::Colour (0xff3b4148), centre.x - capRadius * 0.6f, centre.y - capRadius * 0.7f,
+                                  juce::Colour (0xff15181b), centre.x + capRadius * 0.7f, centre.y + capRadius * 0.8f, false);
+        g.setGradientFill (cap);
+        g.fillPath (circle (capRadius));
+
+        g.setColour (juce::Colours::black.withAlpha (0.55f));
+        g.strokePath (circle (capRadius), juce::PathStrokeType (1.0f));
+
+        // A soft sheen on the upper half of the cap.
+        juce::ColourGradient sheen (juce::Colours::white.withAlpha (0.10f), centre.x, centre.y - capRadius,
+                                    juce::Colours::white.withAlpha (0.0f), centre.x, centre.y, false);
+        g.setGradientFill (sheen);
+        g.fillPath (circle (capRadius * 0.96f));
+
+        // The outer rim catches the light.
+        juce::ColourGradient rim (juce::Colours::white.withAlpha (0.35f), centre.x, centre.y - radius,
+                                  juce::Colours::white.withAlpha (0.0f), centre.x, centre.y + radius * 0.2f, false);
+        g.setGradientFill (rim);
+        g.strokePath (circle (radius - 0.5f), juce::PathStrokeType (1.0f));
+    }
+
+    void drawCaption (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
+                      juce::Justification justification, float height)
+    {
+        g.setFont (font ("Condensed Bold", height, 0.12f));
+        g.setColour (juce::Colours::black.withAlpha (0.6f));
+        g.drawText (text, area.translated (0.0f, 1.0f), justification, false);
+        g.setColour (captionColour);
+        g.drawText (text, area, justification, false);
+    }
+
+    void drawKnob (juce::Graphics& g, const ArtworkLayout::KnobPlace& place)
+    {
+        const auto bounds = place.bounds.toFloat();
+        const auto centre = bounds.getCentre();
+        const auto radius = bounds.getWidth() * 0.5f;
+        const auto large = radius > 30.0f, small = radius < 20.0f;
+
+        drawScale (g, centre, radius, large ? 21 : small ? 11 : 11);
+        drawKnobBody (g, centre, radius);
+
+        const auto scaleOuter = radius + 5.0f + (large ? 6.0f : small ? 3.0f : 4.5f);
+
+        drawCaption (g, place.caption, { centre.x - 60.0f, centre.y + scaleOuter + (small ? 1.0f : 6.0f), 120.0f, 14.0f },
+                     juce::Justification::centred, large ? 12.5f : small ? 10.0f : 11.0f);
+
+        if (place.minLabel != nullptr)
+        {
+            g.setFont (font ("Condensed", 9.0f, 0.05f));
+            g.setColour (scaleColour);
+            const auto labelRadius = scaleOuter + 6.0f;
+            const auto minAt = onCircle (centre, labelRadius, angleFor (0.0f));
+            const auto maxAt = onCircle (centre, labelRadius, angleFor (1.0f));
+            g.drawText (place.minLabel, juce::Rectangle<float> (50.0f, 11.0f).withCentre (minAt).withRightX (minAt.x + 4.0f),
+                        juce::Justification::centredRight, false);
+            g.drawText (place.maxLabel, juce::Rectangle<float> (50.0f, 11.0f).withCentre (maxAt).withX (maxAt.x - 4.0f),
+                        juce::Justification::centredLeft, false);
+        }
+    }
+
+    void drawPresetDisplay (juce::Graphics& g, juce::Rectangle<float> display)
+    {
+        const auto bezel = display.expanded (3.0f, 3.0f);
+
+        g.setColour (juce::Colours::black.withAlpha (0.75f));
+        g.fillRoundedRectangle (bezel, 4.0f);
+        g.setColour (juce::Colours::white.withAlpha (0.09f));
+        g.drawLine (bezel.getX() + 4.0f, bezel.getBottom() + 0.5f, bezel.getRight() - 4.0f, bezel.getBottom() + 0.5f, 1.0f);
+
+        g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff07080a), display.getY(),
+                                                           juce::Colour (0xff121518), display.getBottom()));
+        g.fillRoundedRectangle (display, 2.0f);
+        g.setColour (accent.withAlpha (0.25f));
+        g.drawRoundedRectangle (display.expanded (0.5f), 2.5f, 1.0f);
+
+        g.setFont (font ("Condensed Bold", 9.5f, 0.2f));
+        g.setColour (scaleColour);
+        g.drawText ("PRESET", juce::Rectangle<float> (display.getX(), display.getY() - 17.0f, 100.0f, 12.0f),
+                    juce::Justification::centredLeft, false);
+    }
+
+    void drawLogo (juce::Graphics& g, juce::Rectangle<float> area)
+    {
+        // The name, wide and light, in brushed silver over a soft drop shadow.
+        const auto nameArea = area.withHeight (56.0f);
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (font ("ExtraLight", 42.0f, 0.24f), "KELDORIX", 0.0f, 0.0f);
+        juce::Path text;
+        glyphs.createPath (text);
+        const auto textBounds = text.getBounds();
+        text.applyTransform (juce::AffineTransform::translation (nameArea.getCentre() - textBounds.getCentre()));
+
+        g.setColour (juce::Colours::black.withAlpha (0.6f));
+        g.fillPath (text, juce::AffineTransform::translation (0.0f, 2.0f));
+        g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xfff4f7fa), nameArea.getY() + 8.0f,
+                                                           juce::Colour (0xff8d969f), nameArea.getBottom() - 8.0f));
+        g.fillPath (text);
+
+        // A thin rule with an accent dot, and the product line.
+        const auto ruleY = nameArea.getBottom() + 6.0f;
+        juce::ColourGradient rule (juce::Colours::white.withAlpha (0.0f), area.getX() + 20.0f, ruleY,
+                                   juce::Colours::white.withAlpha (0.0f), area.getRight() - 20.0f, ruleY, false);
+        rule.addColour (0.5, juce::Colours::white.withAlpha (0.35f));
+        g.setGradientFill (rule);
+        g.fillRect (juce::Rectangle<float> (area.getX() + 20.0f, ruleY, area.getWidth() - 40.0f, 1.0f));
+        g.setColour (accent);
+        g.fillEllipse (juce::Rectangle<float> (5.0f, 5.0f).withCentre ({ area.getCentreX(), ruleY + 0.5f }));
+
+        g.setFont (font ("Condensed Bold", 11.0f, 0.45f));
+        g.setColour (captionColour);
+        g.drawText ("STEREO REVERB", juce::Rectangle<float> (area.getX(), ruleY + 9.0f, area.getWidth(), 14.0f),
+                    juce::Justification::centred, false);
+    }
+
+    /** Early reflections and a decaying tail, as a quiet emblem of what the plug-in does. */
+    void drawDecay (juce::Graphics& g, juce::Rectangle<float> area)
+    {
+        juce::Random random (964350);
+        const auto baseline = area.getBottom();
+        auto x = area.getX();
+
+        g.setColour (juce::Colours::white.withAlpha (0.08f));
+        g.fillRect (area.getX(), baseline, area.getWidth(), 1.0f);
+
+        for (int i = 0; x < area.getRight(); ++i)
+        {
+            const auto proportion = (x - area.getX()) / area.getWidth();
+            const auto level = std::exp (-4.0f * proportion) * (0.55f + 0.45f * random.nextFloat());
+            const auto height = area.getHeight() * (i == 0 ? 1.0f : level);
+
+            g.setGradientFill (juce::ColourGradient::vertical (accent.withAlpha (0.55f * (1.0f - 0.6f * proportion)), baseline - height,
+                                                               accent.withAlpha (0.05f), baseline));
+            g.fillRect (juce::Rectangle<float> (x, baseline - height, 2.0f, height));
+            x += i == 0 ? 14.0f : 4.0f;
+        }
+    }
+}
+
+juce::Image drawBackground()
+{
+    juce::Image image (juce::Image::ARGB, 964, 350, true);
+    juce::Graphics g (image);
+
+    drawBackdrop (g, image.getBounds());
+
+    drawPanel (g, { 36.0f, 28.0f, 426.0f, 294.0f });   // room size, predelay and width
+    drawPanel (g, { 482.0f, 28.0f, 316.0f, 294.0f });  // preset and logo
+    drawPanel (g, { 808.0f, 28.0f, 136.0f, 294.0f });  // damping, dry/wet and output
+
+    // A thin divider between the room and the two smaller knobs of the first panel.
+    g.setColour (juce::Colours::black.withAlpha (0.45f));
+    g.fillRect (juce::Rectangle<float> (344.0f, 48.0f, 1.0f, 254.0f));
+    g.setColour (juce::Colours::white.withAlpha (0.05f));
+    g.fillRect (juce::Rectangle<float> (345.0f, 48.0f, 1.0f, 254.0f));
+
+    for (const auto& knob : ArtworkLayout::knobs)
+        drawKnob (g, knob);
+
+    drawPresetDisplay (g, ArtworkLayout::presetDisplay.toFloat());
+    drawLogo (g, { 492.0f, 118.0f, 296.0f, 90.0f });
+    drawDecay (g, { 520.0f, 244.0f, 240.0f, 46.0f });
+
+    g.setFont (font ("Condensed Bold", 9.0f, 0.35f));
+    g.setColour (scaleColour.withAlpha (0.8f));
+    g.drawText ("ORRIN FIELDS", juce::Rectangle<float> (492.0f, 300.0f, 296.0f, 12.0f), juce::Justification::centred, false);
+
+    return image;
+}
+
+juce::Image drawPointer()
+{
+    juce::Image image (juce::Image::ARGB, 7, 31, true);
+    juce::Graphics g (image);
+
+    g.setColour (juce::Colours::black.withAlpha (0.22f));
+    g.fillRoundedRectangle (0.0f, 0.0f, 7.0f, 31.0f, 3.5f);
+    g.setColour (juce::Colours::black.withAlpha (0.38f));
+    g.fillRoundedRectangle (0.75f, 0.75f, 5.5f, 29.5f, 2.75f);
+    g.setColour (juce::Colours::white);
+    g.fillRoundedRectangle (1.75f, 1.75f, 3.5f, 27.5f, 1.75f);
+
+    return image;
+}

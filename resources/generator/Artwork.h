@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+/** The plug-in window's background: 964 x 350, with the six knobs, their scales and captions,
+    the logo and the preset display painted where the editor places its controls. */
+juce::Image drawBackground();
+
+/** The knob pointer: 7 x 31, a white bar with rounded ends and a soft dark outline. */
+juce::Image drawPointer();
+
+/** Where the editor puts its controls, for the artwork and for checking it. */
+namespace ArtworkLayout
+{
+    struct KnobPlace
+    {
+        juce::Rectangle<int> bounds;
+        const char* caption;
+        const char* minLabel;
+        const char* maxLabel;
+    };
+
+    /** In parameter order: room size, dry/wet, damping, width, predelay, output. */
+    extern const std::array<KnobPlace, 6> knobs;
+    extern const juce::Rectangle<int> presetDisplay;
+}

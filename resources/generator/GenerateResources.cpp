@@ -1,0 +1,52 @@
+// Writes the twenty files that are compiled into the plug-in: the factory presets, through the
+// plug-in's own preset writer, and the two pictures, drawn with the framework's graphics.
+// Usage: keldorix-generate-resources FOLDER
+
+#include "Artwork.h"
+#include "presets/FactoryPresetTable.h"
+#include "presets/Preset.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <iostream>
+
+namespace
+{
+    bool writePng (const juce::Image& image, const juce::File& file)
+    {
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat png;
+        return out.openedOk() && png.writeImageToStream (image, out);
+    }
+}
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "Usage: keldorix-generate-resources FOLDER\n";
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI framework;
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    auto ok = folder.createDirectory().wasOk();
+
+    for (const auto& info : factoryPresetTable)
+    {
+        Preset preset;
+        preset.name = "Another world";
+
+        for (size_t i = 0; i < info.values.size(); ++i)
+            preset.values[i] = info.values[i];
+
+        ok = preset.saveDocument (folder.getChildFile (info.resourceFileName)).wasOk() && ok;
+    }
+
+    ok = writePng (drawBackground(), folder.getChildFile ("Background.png")) && ok;
+    ok = writePng (drawPointer(), folder.getChildFile ("line.png")) && ok;
+
+    std::cout << (ok ? "Wrote" : "FAILED to write") << " the resources into " << folder.getFullPathName() << "\n";
+    return ok ? 0 : 1;
+}

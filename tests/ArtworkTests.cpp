@@ -1,0 +1,82 @@
+#include "editor/SharedCommonData.h"
+#include "resources/generator/Artwork.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    juce::Colour averageColour (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        float r = 0, g = 0, b = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto pixel = image.getPixelAt (x, y);
+                r += pixel.getFloatRed();
+                g += pixel.getFloatGreen();
+                b += pixel.getFloatBlue();
+            }
+
+        const auto n = (float) area.getWidth() * (float) area.getHeight();
+        return juce::Colour::fromFloatRGBA (r / n, g / n, b / n, 1.0f);
+    }
+
+    float difference (juce::Colour a, juce::Colour b)
+    {
+        return std::abs (a.getFloatRed() - b.getFloatRed()) + std::abs (a.getFloatGreen() - b.getFloatGreen())
+             + std::abs (a.getFloatBlue() - b.getFloatBlue());
+    }
+}
+
+TEST (Artwork, BothPicturesDecodeAtTheirSizesWithAlpha)
+{
+    juce::SharedResourcePointer<SharedCommonData> shared;
+
+    EXPECT_EQ (shared->backgroundImage.getBounds(), juce::Rectangle<int> (0, 0, 964, 350));
+    EXPECT_EQ (shared->pointerImage.getBounds(), juce::Rectangle<int> (0, 0, 7, 31));
+
+    for (const auto* image : { &shared->backgroundImage, &shared->pointerImage })
+        EXPECT_TRUE (image->hasAlphaChannel());
+
+    // The pointer: white down the middle, see-through at the corners.
+    EXPECT_EQ (shared->pointerImage.getPixelAt (3, 15), juce::Colours::white);
+    EXPECT_EQ (shared->pointerImage.getPixelAt (0, 0).getAlpha(), 0);
+}
+
+TEST (Artwork, KnobsAndThePresetDisplayArePaintedWhereTheControlsGo)
+{
+    juce::SharedResourcePointer<SharedCommonData> shared;
+    const auto& background = shared->backgroundImage;
+    ASSERT_TRUE (background.isValid());
+
+    // Each knob's centre stands out from the plain panel just beside its scale.
+    for (const auto& knob : ArtworkLayout::knobs)
+    {
+        const auto centre = knob.bounds.getCentre();
+        const auto radius = knob.bounds.getWidth() / 2;
+        const auto cap = averageColour (background, juce::Rectangle<int> (6, 6).withCentre (centre.translated (0, -radius / 2)));
+        const auto beside = averageColour (background, juce::Rectangle<int> (4, 4).withCentre (centre.translated (-radius - 16, -radius)));
+        EXPECT_GT (difference (cap, beside), 0.02f) << knob.caption;
+    }
+
+    // The display behind the preset selector is dark and even, for its text.
+    const auto display = ArtworkLayout::presetDisplay;
+    EXPECT_LT (averageColour (background, display.reduced (4)).getPerceivedBrightness(), 0.1f);
+
+    // A picture for the reviewer: the background with the controls' bounds outlined.
+    auto review = background.createCopy();
+    {
+        juce::Graphics g (review);
+        g.setColour (juce::Colours::red);
+        for (const auto& knob : ArtworkLayout::knobs)
+            g.drawRect (knob.bounds, 1);
+        g.setColour (juce::Colours::yellow);
+        g.drawRect (display, 1);
+    }
+
+    const auto file = juce::File (KELDORIX_REVIEW_FOLDER).getChildFile ("artwork-review.png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (review, out));
+}

@@ -1,0 +1,164 @@
+#include "presets/FactoryPresetTable.h"
+#include "presets/PresetFolder.h"
+#include "presets/TreeStream.h"
+#include "processor/KeldorixAudioProcessor.h"
+#include "tests/ScopedHome.h"
+
+#include <BinaryData.h>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+    juce::MemoryBlock resource (const char* fileName)
+    {
+        int size = 0;
+        const auto identifier = juce::String (fileName).replaceCharacters (" .", "__");
+        const auto* data = BinaryData::getNamedResource (identifier.toRawUTF8(), size);
+        return { data, (size_t) juce::jmax (0, size) };
+    }
+
+    juce::StringArray filesIn (const juce::File& folder)
+    {
+        juce::StringArray names;
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+            names.add (entry.getFile().getFileName());
+        names.sort (true);
+        return names;
+    }
+}
+
+TEST (FactoryPresets, EachResourceHoldsItsRowAndTheWriterReproducesIt)
+{
+    juce::TemporaryFile written (".rvp");
+
+    for (const auto& info : factoryPresetTable)
+    {
+        const auto block = resource (info.resourceFileName);
+        ASSERT_EQ (block.getSize(), 171u) << info.resourceFileName;
+
+        Preset preset;
+        preset.loadFromTree (readTreeFromData (block.getData(), block.getSize()));
+        EXPECT_EQ (preset.name, "Another world");
+
+        for (size_t i = 0; i < info.values.size(); ++i)
+            EXPECT_EQ (preset.values[i].load(), info.values[i]) << info.resourceFileName << " value " << i;
+
+        ASSERT_TRUE (preset.saveDocument (written.getFile()).wasOk());
+        juce::MemoryBlock again;
+        written.getFile().loadFileAsData (again);
+        EXPECT_EQ (again, block) << info.resourceFileName;
+    }
+}
+
+TEST (FactoryPresets, FirstStartFillsTheFolderAndLaterStartsLeaveItAlone)
+{
+    ScopedHome home;
+
+    {
+        KeldorixAudioProcessor processor;
+    }
+
+    const auto folder = getPresetFolder();
+    EXPECT_EQ (folder, home.documents().getChildFile ("Keldorix"));
+    EXPECT_EQ (filesIn (folder), juce::StringArray ({ "Insert", "Send" }));
+
+    juce::StringArray insert, send;
+    for (const auto& info : factoryPresetTable)
+    {
+        const auto file = folder.getChildFile (info.subfolder).getChildFile (juce::String (info.installedName) + ".rvp");
+        juce::MemoryBlock bytes;
+        EXPECT_TRUE (file.loadFileAsData (bytes)) << file.getFullPathName();
+        EXPECT_EQ (bytes, resource (info.resourceFileName)) << file.getFullPathName();
+    }
+
+    EXPECT_EQ (filesIn (folder.getChildFile ("Insert")).size(), 11);
+    EXPECT_EQ (filesIn (folder.getChildFile ("Send")).size(), 7);
+    EXPECT_TRUE (folder.getChildFile ("Insert/Muffled.rvp").existsAsFile());
+    EXPECT_TRUE (folder.getChildFile ("Send/Big response.rvp").existsAsFile());
+
+    // Deleting only "Insert" does not bring it back...
+    folder.getChildFile ("Insert").deleteRecursively();
+    {
+        KeldorixAudioProcessor processor;
+    }
+    EXPECT_EQ (filesIn (folder), juce::StringArray ({ "Send" }));
+
+    // ...deleting the whole folder does, at the next creation of the shared object.
+    folder.deleteRecursively();
+    {
+        KeldorixAudioProcessor processor;
+    }
+    EXPECT_EQ (filesIn (folder.getChildFile ("Insert")).size(), 11);
+    EXPECT_EQ (filesIn (folder.getChildFile ("Send")).size(), 7);
+}
+
+TEST (FactoryPresets, AnExistingFolderOrABlockingFileIsNeverTouched)
+{
+    ScopedHome home;
+    const auto folder = home.documents().getChildFile ("Keldorix");
+
+    folder.createDirectory();
+    {
+        KeldorixAudioProcessor processor;
+    }
+    EXPECT_EQ (filesIn (folder).size(), 0);
+
+    folder.deleteRecursively();
+    folder.replaceWithText ("not a folder");
+    {
+        KeldorixAudioProcessor processor;
+        EXPECT_NE (processor.sharedCommonData->backgroundImage, juce::Image());
+    }
+    EXPECT_TRUE (folder.existsAsFile());
+    EXPECT_EQ (folder.loadFileAsString(), "not a folder");
+}
+
+TEST (FactoryPresets, AnUnwritableDocumentsFolderIsSilentAndThePluginWorks)
+{
+    ScopedHome home;
+    home.documents().replaceWithText ("the documents folder is a file"); // nothing can go below it
+
+    KeldorixAudioProcessor processor;
+    processor.prepareToPlay (44100.0, 64);
+    juce::AudioBuffer<float> block (2, 64);
+    block.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock (block, midi);
+
+    EXPECT_FALSE (getPresetFolder().exists());
+}
+
+TEST (FactoryPresets, TheInstalledMuffledPresetLoadsUnderItsInstalledName)
+{
+    ScopedHome home;
+    KeldorixAudioProcessor processor;
+
+    processor.loadPreset (getPresetFolder().getChildFile ("Insert/Muffled.rvp").getFullPathName());
+
+    EXPECT_EQ (processor.preset.name, "Muffled");
+    const auto& row = factoryPresetTable[10];
+    for (const auto& info : parameterTable)
+        EXPECT_NEAR (processor.getParameters()[info.index]->getValue(), row.values[(size_t) info.index], 1.0e-6f) << info.id;
+}
+
+TEST (FactoryPresets, TwoInstancesCreatedAtOnceShareOneInstallation)
+{
+    ScopedHome home;
+    std::unique_ptr<KeldorixAudioProcessor> first, second;
+
+    std::thread a ([&] { first = std::make_unique<KeldorixAudioProcessor>(); });
+    std::thread b ([&] { second = std::make_unique<KeldorixAudioProcessor>(); });
+    a.join();
+    b.join();
+
+    EXPECT_EQ (&*first->sharedCommonData, &*second->sharedCommonData);
+    EXPECT_EQ (filesIn (getPresetFolder().getChildFile ("Insert")).size(), 11);
+    EXPECT_EQ (filesIn (getPresetFolder().getChildFile ("Send")).size(), 7);
+
+    first.reset();
+    EXPECT_NE (SharedCommonData::instance, nullptr);
+    second.reset();
+    EXPECT_EQ (SharedCommonData::instance, nullptr);
+}
