@@ -32,3 +32,25 @@ SharedCommonData::~SharedCommonData()
 {
     instance = nullptr;
 }
+
+void SharedCommonData::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
+{
+    g.fillAll (juce::Colour (0xb2000000));
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x1a));
+    g.drawRect (juce::Rectangle<float> (0.0f, 0.0f, (float) width, (float) height), 1.0f);
+}
+
+void SharedCommonData::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area,
+                                                   const juce::String& sectionName)
+{
+    g.setColour (juce::Colours::black);
+    g.fillRect (area);
+    g.setFont (juce::Font());
+    g.setColour (juce::Colours::white);
+    g.drawText (sectionName, area.toFloat(), juce::Justification::centredLeft, false);
+}
+
+juce::Font SharedCommonData::getPopupMenuFont()
+{
+    return {};
+}

@@ -1,5 +1,6 @@
 #include "processor/KeldorixAudioProcessor.h"
 
+#include "editor/KeldorixAudioProcessorEditor.h"
 #include "presets/TreeStream.h"
 #include "processor/ReverbTail.h"
 
@@ -133,12 +134,12 @@ bool KeldorixAudioProcessor::isMidiEffect() const  { return false; }
 
 juce::AudioProcessorEditor* KeldorixAudioProcessor::createEditor()
 {
-    return nullptr;
+    return new KeldorixAudioProcessorEditor (*this);
 }
 
 bool KeldorixAudioProcessor::hasEditor() const
 {
-    return false;
+    return true;
 }
 
 //==============================================================================

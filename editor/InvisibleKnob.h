@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+/** A control over a knob painted in the background picture: it draws only a rotated pointer,
+    and turns vertical left-button drags and double-clicks into proposals for its owner.
+
+    It never changes `value` itself; the owner writes it and repaints. A drag proposes values
+    measured from the press, 400 pixels for the whole range, unclamped. Changes are bracketed
+    for the host: a drag is one gesture from its first movement to the release, and a
+    double-click outside a drag is a gesture of its own.
+*/
+class InvisibleKnob : public juce::Component
+{
+public:
+    InvisibleKnob() = default;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+
+    std::function<void (float)> onValueChange = [] (float) {};
+    std::function<void()> onDoubleClick = [] {};
+    std::function<void()> onGestureStart = [] {};
+    std::function<void()> onGestureEnd = [] {};
+
+    int dragStartY = 0;
+    float dragStartValue = 0.0f;
+
+    /** The position the pointer shows, nominally 0 to 1. */
+    float value = 0.0f;
+
+private:
+    bool inGesture = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InvisibleKnob)
+};

@@ -1,0 +1,62 @@
+#include "editor/PresetSelector.h"
+
+#include "editor/KeldorixAudioProcessorEditor.h"
+#include "editor/PresetMenu.h"
+#include "presets/PresetFolder.h"
+
+PresetSelector::PresetSelector (KeldorixAudioProcessorEditor& owner)
+    : editor (owner)
+{
+    setOpaque (false);
+}
+
+void PresetSelector::paint (juce::Graphics& g)
+{
+    const auto file = editor.audioProcessor.preset.getFile();
+    const auto usable = file.existsAsFile();
+
+    g.setColour (usable ? juce::Colours::white : juce::Colour (0xff808080));
+    g.drawText (usable ? file.getFileNameWithoutExtension() : juce::String ("(none)"),
+                getLocalBounds().toFloat(), juce::Justification::centred, true);
+}
+
+juce::PopupMenu PresetSelector::createMenu()
+{
+    auto& processor = editor.audioProcessor;
+    const auto currentFile = processor.preset.getFile();
+    juce::Component::SafePointer<PresetSelector> self (this);
+
+    // Each action repaints the selector afterwards, if it is still there.
+    const auto then = [self] (std::function<void()> operation)
+    {
+        return [self, operation]
+        {
+            operation();
+
+            if (self != nullptr)
+                self->repaint();
+        };
+    };
+
+    juce::PopupMenu menu;
+    menu.addItem ("Reset", then ([&processor] { processor.resetPreset(); }));
+    menu.addSeparator();
+    menu.addItem ("Load ...", then ([&processor] { processor.loadPreset ({}); }));
+    menu.addItem ("Save", currentFile.existsAsFile(), false, then ([&processor] { processor.savePreset(); }));
+    menu.addItem ("Save as ...", then ([&processor] { processor.savePresetAs(); }));
+    menu.addSeparator();
+
+    addFolderToMenu (menu, getPresetFolder(), currentFile, [then, &processor] (const juce::File& file)
+    {
+        then ([&processor, file] { processor.loadPreset (file.getFullPathName()); })();
+    });
+
+    return menu;
+}
+
+void PresetSelector::mouseDown (const juce::MouseEvent&)
+{
+    auto menu = createMenu();
+    menu.setLookAndFeel (&getLookAndFeel());
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMinimumWidth (getWidth()));
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class KeldorixAudioProcessorEditor;
+
+/** The field over the preset display: shows the current preset file's name ("(none)" without
+    a usable file), and on a click opens the preset menu, built anew from the disk. */
+class PresetSelector : public juce::Component
+{
+public:
+    explicit PresetSelector (KeldorixAudioProcessorEditor& owner);
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+
+    /** The menu a click opens: the preset commands, then the user preset folder tree. */
+    juce::PopupMenu createMenu();
+
+    KeldorixAudioProcessorEditor& editor;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetSelector)
+};
