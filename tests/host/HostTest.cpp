@@ -1,7 +1,11 @@
 #include "PluginLoading.h"
 #include "processor/ParameterTable.h"
+#include "tests/MessageLoop.h"
+#include "tests/XErrorHandler.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace
 {
@@ -269,6 +273,69 @@ TEST (HostedVst3, StateCarriesValuesNameAndPresetFileBetweenInstances)
     }
 }
 
+TEST (HostedVst3, OpensItsWindowLikeAHost)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display (the test command runs this under Xvfb)";
+
+    auto loaded = loadPlugin (bundles["vst3"]);
+    ASSERT_NE (loaded.instance, nullptr);
+    auto& plugin = *loaded.instance;
+    ASSERT_TRUE (plugin.hasEditor());
+
+    // Audio runs while the window is open, as in a host.
+    plugin.enableAllBuses();
+    plugin.prepareToPlay (44100.0, 512);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getWidth(), 964);
+    EXPECT_EQ (editor->getHeight(), 350);
+
+    // A window without a title bar at the top left of the screen, holding the editor.
+    juce::Component window;
+    window.setOpaque (true);
+    window.addAndMakeVisible (*editor);
+    window.setBounds (editor->getLocalBounds());
+    window.addToDesktop (0);
+    window.setVisible (true);
+
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 40; ++i)
+    {
+        block.clear();
+        plugin.processBlock (block, midi);
+        runMessageLoopFor (10);
+    }
+
+    const auto screenshot = juce::File (KELDORIX_REVIEW_FOLDER).getChildFile ("editor-vst3.png");
+    screenshot.deleteFile();
+    const auto command = "import -window root -crop 964x350+0+0 '" + screenshot.getFullPathName() + "'";
+    ASSERT_EQ (std::system (command.toRawUTF8()), 0) << command;
+
+    const auto image = juce::ImageFileFormat::loadFrom (screenshot);
+    ASSERT_TRUE (image.isValid());
+
+    // The picture is there, and each knob shows its white pointer.
+    const std::array<juce::Rectangle<int>, 6> knobs { { { 200, 129, 98, 98 }, { 836, 165, 26, 26 }, { 836, 92, 26, 26 },
+                                                        { 375, 226, 56, 56 }, { 377, 59, 56, 56 }, { 836, 239, 26, 26 } } };
+    for (const auto& knob : knobs)
+    {
+        auto white = 0;
+        for (int y = knob.getY(); y < knob.getBottom(); ++y)
+            for (int x = knob.getX(); x < knob.getRight(); ++x)
+                white += image.getPixelAt (x, y).getPerceivedBrightness() > 0.9f ? 1 : 0;
+
+        EXPECT_GT (white, 8) << knob.toString();
+    }
+
+    plugin.editorBeingDeleted (editor.get());
+    window.removeFromDesktop();
+    editor.reset();
+    plugin.releaseResources();
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::Values ("vst3", "lv2"));
 
 int main (int argc, char** argv)
@@ -285,5 +352,9 @@ int main (int argc, char** argv)
     }
 
     juce::ScopedJuceInitialiser_GUI framework;
+
+    if (std::getenv ("DISPLAY") != nullptr)
+        ignoreXErrors();
+
     return RUN_ALL_TESTS();
 }
