@@ -1,3 +1,4 @@
+#include "TemporaryHome.h"
 #include "processor/KeldorixAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -129,6 +130,7 @@ BENCHMARK_TEMPLATE (timeBlocks, BareReverbSubject)->Name ("BareReverb")->Arg (25
 
 int main (int argc, char** argv)
 {
+    useTemporaryHome();
     juce::ScopedJuceInitialiser_GUI framework;
 
     // --count keldorix|bare BLOCKSIZE BLOCKS: one subject alone, for valgrind's instruction count.

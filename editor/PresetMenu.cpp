@@ -4,19 +4,45 @@
 
 namespace
 {
-    juce::Array<juce::File> sortedEntries (const juce::File& folder, const juce::String& wildcard, int whatToFind)
+    using Loader = std::function<void (const juce::File&)>;
+
+    struct Entry
     {
-        juce::Array<juce::File> entries;
+        juce::String name;
+        juce::File file;
+    };
 
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, wildcard, whatToFind | juce::File::ignoreHiddenFiles))
-            entries.add (entry.getFile());
+    struct FolderContents
+    {
+        std::vector<Entry> subfolders, presets;
+    };
 
-        std::sort (entries.begin(), entries.end(), [] (const juce::File& a, const juce::File& b)
+    /** One pass over a folder: its visible subfolders and ".rvp" files, each sorted by name. */
+    FolderContents listFolder (const juce::File& folder)
+    {
+        FolderContents contents;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*",
+                                                                juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles))
         {
-            return a.getFileName().compareNatural (b.getFileName(), false) < 0;
-        });
+            const auto& file = entry.getFile();
 
-        return entries;
+            if (entry.isDirectory())
+                contents.subfolders.push_back ({ file.getFileName(), file });
+            else if (file.hasFileExtension (".rvp"))
+                contents.presets.push_back ({ file.getFileName(), file });
+        }
+
+        const auto byName = [] (const Entry& a, const Entry& b) { return a.name.compareNatural (b.name, false) < 0; };
+        std::sort (contents.subfolders.begin(), contents.subfolders.end(), byName);
+        std::sort (contents.presets.begin(), contents.presets.end(), byName);
+        return contents;
+    }
+
+    /** A file name without its extension: up to its last dot, if it has one. */
+    juce::String withoutExtension (const juce::String& name)
+    {
+        return name.upToLastOccurrenceOf (".", false, false);
     }
 
     /** The folder with every link resolved, to recognise a folder reached a second time. */
@@ -28,13 +54,14 @@ namespace
     }
 
     void addFolder (juce::PopupMenu& menu, const juce::File& folder, const juce::File& currentFile,
-                    const std::function<void (const juce::File&)>& load, juce::StringArray& foldersOnTheWay)
+                    const std::shared_ptr<const Loader>& load, juce::StringArray& foldersOnTheWay)
     {
+        const auto contents = listFolder (folder);
         auto added = false;
 
         if (foldersOnTheWay.size() < maxFolderDepth)
         {
-            for (const auto& subfolder : sortedEntries (folder, "*", juce::File::findDirectories))
+            for (const auto& [name, subfolder] : contents.subfolders)
             {
                 const auto path = realPath (subfolder);
 
@@ -46,16 +73,16 @@ namespace
                 addFolder (submenu, subfolder, currentFile, load, foldersOnTheWay);
                 foldersOnTheWay.removeString (path);
 
-                menu.addSubMenu (subfolder.getFileNameWithoutExtension(), submenu);
+                menu.addSubMenu (withoutExtension (name), submenu);
                 added = true;
             }
         }
 
-        for (const auto& file : sortedEntries (folder, "*.rvp", juce::File::findFiles))
+        for (const auto& [name, file] : contents.presets)
         {
-            juce::PopupMenu::Item item (file.getFileNameWithoutExtension());
+            juce::PopupMenu::Item item (withoutExtension (name));
             item.setTicked (file == currentFile);
-            item.setAction ([load, file] { load (file); });
+            item.setAction ([load, file] { (*load) (file); });
             menu.addItem (std::move (item));
             added = true;
         }
@@ -69,5 +96,5 @@ void addFolderToMenu (juce::PopupMenu& menu, const juce::File& folder, const juc
                       const std::function<void (const juce::File&)>& load)
 {
     juce::StringArray foldersOnTheWay { realPath (folder) };
-    addFolder (menu, folder, currentFile, load, foldersOnTheWay);
+    addFolder (menu, folder, currentFile, std::make_shared<const Loader> (load), foldersOnTheWay);
 }

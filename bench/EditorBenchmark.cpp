@@ -1,0 +1,85 @@
+#include "TemporaryHome.h"
+#include "editor/KeldorixAudioProcessorEditor.h"
+#include "editor/PresetMenu.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+    void openAndCloseTheEditor (benchmark::State& state)
+    {
+        KeldorixAudioProcessor processor;
+
+        for (auto _ : state)
+        {
+            auto* editor = processor.createEditorIfNeeded();
+            benchmark::DoNotOptimize (editor);
+            processor.editorBeingDeleted (editor);
+            delete editor;
+        }
+    }
+
+    void repaintOneKnob (benchmark::State& state)
+    {
+        KeldorixAudioProcessor processor;
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+        auto& knob = *dynamic_cast<KeldorixAudioProcessorEditor&> (*editor).knobs[ParameterIndex::roomSize];
+        juce::Image image (juce::Image::ARGB, knob.getWidth(), knob.getHeight(), true);
+        juce::Graphics g (image);
+
+        for (auto _ : state)
+        {
+            knob.value = (float) (state.iterations() % 100) / 100.0f;
+            knob.paintEntireComponent (g, false);
+        }
+
+        processor.editorBeingDeleted (editor.get());
+    }
+
+    /** 100 folders of 100 presets each, made once. */
+    const juce::File& largePresetTree()
+    {
+        static const auto folder = []
+        {
+            auto root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("keldorix-menu-bench", "");
+
+            for (int f = 0; f < 100; ++f)
+                for (int p = 0; p < 100; ++p)
+                    root.getChildFile ("Folder " + juce::String (f)).getChildFile ("Preset " + juce::String (p) + ".rvp").create();
+
+            return root;
+        }();
+
+        return folder;
+    }
+
+    void buildTheMenuOfTenThousandPresets (benchmark::State& state)
+    {
+        const auto& folder = largePresetTree();
+        const auto current = folder.getChildFile ("Folder 50/Preset 50.rvp");
+
+        for (auto _ : state)
+        {
+            juce::PopupMenu menu;
+            addFolderToMenu (menu, folder, current, [] (const juce::File&) {});
+            benchmark::DoNotOptimize (menu);
+        }
+    }
+}
+
+BENCHMARK (openAndCloseTheEditor)->Unit (benchmark::kMillisecond);
+BENCHMARK (repaintOneKnob)->Unit (benchmark::kMicrosecond);
+BENCHMARK (buildTheMenuOfTenThousandPresets)->Unit (benchmark::kMillisecond);
+
+int main (int argc, char** argv)
+{
+    useTemporaryHome();
+    juce::ScopedJuceInitialiser_GUI framework;
+
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    largePresetTree().deleteRecursively();
+    return 0;
+}
