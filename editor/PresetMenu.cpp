@@ -61,26 +61,27 @@ namespace
 
         if (foldersOnTheWay.size() < maxFolderDepth)
         {
-            for (const auto& [name, subfolder] : contents.subfolders)
+            for (const auto& subfolder : contents.subfolders)
             {
-                const auto path = realPath (subfolder);
+                const auto path = realPath (subfolder.file);
 
                 if (foldersOnTheWay.contains (path))
                     continue;
 
                 foldersOnTheWay.add (path);
                 juce::PopupMenu submenu;
-                addFolder (submenu, subfolder, currentFile, load, foldersOnTheWay);
+                addFolder (submenu, subfolder.file, currentFile, load, foldersOnTheWay);
                 foldersOnTheWay.removeString (path);
 
-                menu.addSubMenu (withoutExtension (name), submenu);
+                menu.addSubMenu (withoutExtension (subfolder.name), submenu);
                 added = true;
             }
         }
 
-        for (const auto& [name, file] : contents.presets)
+        for (const auto& preset : contents.presets)
         {
-            juce::PopupMenu::Item item (withoutExtension (name));
+            const auto file = preset.file;
+            juce::PopupMenu::Item item (withoutExtension (preset.name));
             item.setTicked (file == currentFile);
             item.setAction ([load, file] { (*load) (file); });
             menu.addItem (std::move (item));
