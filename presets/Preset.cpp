@@ -3,6 +3,8 @@
 #include "presets/PresetFolder.h"
 #include "presets/TreeStream.h"
 
+#include <cmath>
+
 namespace
 {
     const juce::Identifier nameProperty ("Name");
@@ -124,12 +126,29 @@ void Preset::loadFromTree (const juce::ValueTree& tree)
 void Preset::loadValuesFromTree (const juce::ValueTree& tree)
 {
     for (const auto& info : parameterTable)
-        values[(size_t) info.index].store ((float) (double) tree.getProperty (info.id, (double) info.defaultValue));
+        values[(size_t) info.index].store (valueFromTree (tree, info));
 }
 
 juce::String Preset::nameFromTree (const juce::ValueTree& tree)
 {
-    return tree.getProperty (nameProperty, "Unnamed").toString();
+    return tree.hasProperty (nameProperty) ? textFromTree (tree, nameProperty) : juce::String ("Unnamed");
+}
+
+float Preset::valueFromTree (const juce::ValueTree& tree, const ParameterInfo& parameter)
+{
+    const auto value = (float) (double) tree.getProperty (parameter.id, (double) parameter.defaultValue);
+    return std::isfinite (value) ? value : parameter.defaultValue;
+}
+
+juce::String Preset::textFromTree (const juce::ValueTree& tree, const juce::Identifier& property)
+{
+    // The framework's number-to-text conversion is undefined for NaN and infinities.
+    const auto& value = tree.getProperty (property);
+
+    if (value.isDouble() && ! std::isfinite ((double) value))
+        return {};
+
+    return value.toString();
 }
 
 Preset::Snapshot Preset::getSnapshot() const

@@ -43,6 +43,13 @@ public:
     /** The name a tree holds, or "Unnamed". */
     static juce::String nameFromTree (const juce::ValueTree& tree);
 
+    /** A parameter's value in a tree, narrowed to float; its default when absent, or when the
+        stored number is not finite (which would otherwise reach the audio as NaN). */
+    static float valueFromTree (const juce::ValueTree& tree, const ParameterInfo& parameter);
+
+    /** The text of a property, empty when absent; a number that is not finite has no text. */
+    static juce::String textFromTree (const juce::ValueTree& tree, const juce::Identifier& property);
+
     /** The name and the document's file, as other threads may read them. */
     struct Snapshot
     {

@@ -173,17 +173,14 @@ void KeldorixAudioProcessor::setStateInformation (const void* data, int sizeInBy
     auto& parameters = getParameters();
 
     for (const auto& info : parameterTable)
-    {
-        const auto value = (double) tree.getProperty (info.id, (double) info.defaultValue);
-        parameters[info.index]->setValueNotifyingHost ((float) value);
-    }
+        parameters[info.index]->setValueNotifyingHost (Preset::valueFromTree (tree, info));
 
     for (const auto& info : parameterTable)
         preset.values[(size_t) info.index].store (parameters[info.index]->getValue());
 
     // A project file can come from anyone, and "Save" overwrites the preset file without
     // asking: only an absolute path to a preset file becomes the document's file.
-    const auto path = tree.getProperty ("LastPreset", juce::String()).toString();
+    const auto path = Preset::textFromTree (tree, "LastPreset");
     const auto isPresetPath = juce::File::isAbsolutePath (path) && juce::File (path).hasFileExtension (".rvp");
 
     // The name and the file belong to the message thread; the preset hands them over.

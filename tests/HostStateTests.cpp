@@ -122,6 +122,36 @@ TEST (HostState, MissingDamagedAndOutOfRangeStateTakesDefaultsAndLimits)
     }
 }
 
+TEST (HostState, NumbersThatAreNotFiniteTakeTheDefaultsAndTheAudioStaysClean)
+{
+    KeldorixAudioProcessor processor;
+    processor.prepareToPlay (44100.0, 256);
+
+    auto tree = fullState ("");
+    tree.setProperty ("Rv_RoomSize", std::numeric_limits<double>::quiet_NaN(), nullptr);
+    tree.setProperty ("Rv_Output", std::numeric_limits<double>::infinity(), nullptr);
+    tree.setProperty ("Rv_Width", 1.0e300, nullptr); // infinite once narrowed to float
+    tree.setProperty ("Name", std::numeric_limits<double>::quiet_NaN(), nullptr);
+    tree.setProperty ("LastPreset", -std::numeric_limits<double>::infinity(), nullptr);
+    restore (processor, tree);
+
+    EXPECT_FLOAT_EQ (processor.getParameters()[ParameterIndex::roomSize]->getValue(), 0.7f);
+    EXPECT_FLOAT_EQ (processor.getParameters()[ParameterIndex::output]->getValue(), 0.5f);
+    EXPECT_FLOAT_EQ (processor.getParameters()[ParameterIndex::width]->getValue(), 0.8f);
+    EXPECT_EQ (processor.preset.name, "");
+    EXPECT_EQ (processor.preset.getFile(), juce::File());
+
+    juce::AudioBuffer<float> block (2, 256);
+    block.clear();
+    block.setSample (0, 0, 1.0f);
+    juce::MidiBuffer midi;
+    processor.processBlock (block, midi);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 256; ++i)
+            ASSERT_TRUE (std::isfinite (block.getSample (c, i)));
+}
+
 TEST (HostState, OnlyAnAbsolutePathToAPresetFileBecomesTheDocumentFile)
 {
     TemporaryFolder temp;
