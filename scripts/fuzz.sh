@@ -1,21 +1,16 @@
 #!/bin/sh
 # Builds the state fuzzer with clang, AddressSanitizer and UndefinedBehaviorSanitizer into
-# ./build-fuzz and runs it for a bounded time over the seed corpus. Any crash, leak, hang
+# ./build-asan and runs it for a bounded time over the seed corpus. Any crash, leak, hang
 # (over 5 s for one input) or allocation over 8 MB fails the run.
 # Usage: sh scripts/fuzz.sh [SECONDS]
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 
-sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+. scripts/sanitizer-builds.sh
 
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DCMAKE_C_FLAGS="$sanitizers -fsanitize=fuzzer-no-link" \
-      -DCMAKE_CXX_FLAGS="$sanitizers -fsanitize=fuzzer-no-link" \
-      -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" \
-      -DKELDORIX_BUILD_TESTS=OFF -DKELDORIX_BUILD_FUZZER=ON > /dev/null
-cmake --build build-fuzz --target KeldorixFuzzer
+configureAsan
+cmake --build build-asan --target KeldorixFuzzer
 
 work=$(mktemp -d)
 mkdir "$work/corpus" "$work/home"
@@ -23,8 +18,8 @@ trap 'rm -rf "$work"' EXIT
 
 # New inputs go to a scratch corpus; the committed seeds are only read.
 set +e
-HOME="$work/home" UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    build-fuzz/tests/fuzz/KeldorixFuzzer "$work/corpus" tests/fuzz/corpus \
+HOME="$work/home" UBSAN_OPTIONS="$ubsanOptions" \
+    build-asan/tests/fuzz/KeldorixFuzzer "$work/corpus" tests/fuzz/corpus \
         -max_total_time="$seconds" -timeout=5 -rss_limit_mb=1024 -malloc_limit_mb=8 \
         -print_final_stats=1 -artifact_prefix="$work/" > "$work/log" 2>&1
 status=$?

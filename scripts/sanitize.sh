@@ -1,16 +1,17 @@
 #!/bin/sh
-# Builds the concurrency tests with clang and ThreadSanitizer into ./build-tsan and runs them.
-# Any report fails the run.
+# Runs the unit tests under AddressSanitizer and UndefinedBehaviorSanitizer, and the concurrency
+# tests (the threads of a host at once) under ThreadSanitizer, each built with clang in its own
+# folder. Any report fails the run.
 set -eu
 cd "$(dirname "$0")/.."
+. scripts/sanitizer-builds.sh
 
-flags="-fsanitize=thread -fno-omit-frame-pointer"
+configureAsan
+cmake --build build-asan --target KeldorixTests
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS="$ubsanOptions" \
+    xvfb-run -a tests/run-with-temporary-home.sh build-asan/tests/KeldorixTests
 
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" \
-      -DKELDORIX_BUILD_TESTS=OFF -DKELDORIX_BUILD_CONCURRENCY_TESTS=ON > /dev/null
+configureTsan
 cmake --build build-tsan --target KeldorixConcurrencyTests
-
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     tests/run-with-temporary-home.sh build-tsan/tests/concurrency/KeldorixConcurrencyTests

@@ -242,6 +242,9 @@ TEST (SignalChain, ReportedTailCoversTheDecayToMinusSixtyDecibels)
 
 TEST (SignalChain, ProcessingAllocatesNothing)
 {
+    if (! ScopedAllocationCounter::isAvailable())
+        GTEST_SKIP() << "the sanitizer build counts no allocations";
+
     KeldorixAudioProcessor processor;
     processor.prepareToPlay (48000.0, 1024);
     juce::MidiBuffer midi;
