@@ -7,9 +7,10 @@
 
 #include <cstdlib>
 
+std::map<juce::String, juce::File> bundles;
+
 namespace
 {
-    std::map<juce::String, juce::File> bundles;
 
     class HostedPlugin : public ::testing::TestWithParam<const char*>
     {
