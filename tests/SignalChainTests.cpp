@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace ParameterIndex;
 
 TEST (SignalChain, PreparationSizesTheChunkAndTheWorkingBuffer)
@@ -268,4 +270,54 @@ TEST (SignalChain, ProcessingAllocatesNothing)
         processor.processBlock (block, midi);
         EXPECT_EQ (allocations.getCount(), 0) << "block of " << size;
     }
+}
+
+TEST (SignalChain, NoAllocationWhileHostsDoEverythingAtOnce)
+{
+    if (! ScopedAllocationCounter::isAvailable())
+        GTEST_SKIP() << "the sanitizer build counts no allocations";
+
+    // Automation from two threads and state restored on a worker while the audio thread runs
+    // odd block sizes, with rate changes in between: the audio thread's processBlock calls
+    // allocate nothing at all.
+    KeldorixAudioProcessor processor;
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+
+    std::atomic<bool> running { true };
+    const auto automate = [&] (int seed)
+    {
+        juce::Random random (seed);
+        while (running)
+            processor.getParameters()[random.nextInt (numParameters)]->setValueNotifyingHost (random.nextFloat());
+    };
+    std::thread first (automate, 1), second (automate, 2);
+    std::thread worker ([&] { while (running) processor.setStateInformation (state.getData(), (int) state.getSize()); });
+
+    auto allocations = 0;
+    juce::MidiBuffer midi;
+
+    for (const auto rate : { 22050.0, 48000.0, 192000.0 })
+    {
+        processor.prepareToPlay (rate, 4096);
+        auto signal = noise (4096 * 3);
+
+        for (const auto size : { 1, 7, 64, 512, 4096, 4915, 12288 })
+        {
+            for (int n = 0; n < 20; ++n)
+            {
+                juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), 2, 0, size);
+                ScopedAllocationCounter counter;
+                processor.processBlock (block, midi);
+                allocations += counter.getCount();
+            }
+        }
+    }
+
+    running = false;
+    first.join();
+    second.join();
+    worker.join();
+
+    EXPECT_EQ (allocations, 0);
 }

@@ -1,10 +1,12 @@
 #include "PluginLoading.h"
 #include "processor/ParameterTable.h"
+#include "tests/AllocationCounter.h"
 #include "tests/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <thread>
 
 // What hosts do to a plug-in, through the loaded VST3 and LV2: odd block sizes, rate changes
@@ -149,6 +151,8 @@ TEST_P (HostStress, ParametersFromTwoThreadsWhileAThirdProcesses)
             parameter (random.nextInt (numParameters))->setValueNotifyingHost (random.nextFloat());
     };
 
+    std::atomic<int> allocations { 0 };
+
     std::thread first (automate, 1), second (automate, 2);
     std::thread audio ([&]
     {
@@ -162,7 +166,10 @@ TEST_P (HostStress, ParametersFromTwoThreadsWhileAThirdProcesses)
                 for (int i = 0; i < 256; ++i)
                     block.setSample (c, i, random.nextFloat() - 0.5f);
 
+            ScopedAllocationCounter counter;
             plugin.processBlock (block, midi);
+            allocations += counter.getCount();
+
             EXPECT_TRUE (isClean (block));
             ++blocks;
         }
@@ -174,7 +181,16 @@ TEST_P (HostStress, ParametersFromTwoThreadsWhileAThirdProcesses)
     second.join();
     EXPECT_EQ (blocks.load(), 500);
 
-    // Settle: one more block carries the last values into the plug-in.
+    // These come from the framework's wrapper and hosting, around our processBlock, whose own
+    // count is zero (the unit tests count it directly). Reported, not held against us.
+    std::cout << "[ wrapper  ] " << GetParam() << ": " << allocations.load() << " heap allocations on the audio thread in 500 blocks\n";
+    RecordProperty ("wrapperAllocationsIn500Blocks", allocations.load());
+
+    // Settle: which of two racing threads wrote last is the host's own business, so the host
+    // thread writes each parameter once more, and one more block carries that in.
+    for (int i = 0; i < numParameters; ++i)
+        parameter (i)->setValueNotifyingHost (parameter (i)->getValue());
+
     juce::AudioBuffer<float> block (2, 256);
     juce::MidiBuffer midi;
     block.clear();
