@@ -39,7 +39,7 @@ const juce::String KeldorixAudioProcessor::getName() const
 //==============================================================================
 void KeldorixAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    chunkCapacity = juce::roundToInt ((float) maximumExpectedSamplesPerBlock * 1.2f);
+    chunkCapacity = juce::jmax (0, juce::roundToInt ((float) maximumExpectedSamplesPerBlock * 1.2f));
     predelay.prepare (sampleRate);
     reverb.prepare ({ sampleRate, (juce::uint32) juce::jmax (1, chunkCapacity), 2 });
     wetBuffer.setSize (2, chunkCapacity, false, true, false);

@@ -1,4 +1,5 @@
 #include "PluginLoading.h"
+#include "presets/FactoryPresetTable.h"
 #include "processor/ParameterTable.h"
 #include "tests/AllocationCounter.h"
 #include "tests/MessageLoop.h"
@@ -282,6 +283,44 @@ TEST_P (HostStress, StateOnABackgroundThreadWhileProcessing)
     plugin.getStateInformation (again);
     EXPECT_EQ (first, again);
 
+    plugin.releaseResources();
+}
+
+TEST_P (HostStress, EveryFactoryPresetAppliedWhileAudioRuns)
+{
+    auto& plugin = *loaded.instance;
+    plugin.prepareToPlay (48000.0, 256);
+
+    std::atomic<bool> running { true };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> block (2, 256);
+        juce::MidiBuffer midi;
+        juce::Random random (6);
+        while (running)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 256; ++i)
+                    block.setSample (c, i, random.nextFloat() - 0.5f);
+            plugin.processBlock (block, midi);
+            EXPECT_TRUE (isClean (block));
+        }
+    });
+
+    // Loading a preset gives its six values to the parameters, as the host sees it.
+    for (const auto& preset : factoryPresetTable)
+    {
+        for (int i = 0; i < numParameters; ++i)
+            parameter (i)->setValueNotifyingHost (preset.values[(size_t) i]);
+
+        juce::Thread::sleep (20);
+
+        for (int i = 0; i < numParameters; ++i)
+            EXPECT_NEAR (parameter (i)->getValue(), preset.values[(size_t) i], 0.0051f) << preset.installedName;
+    }
+
+    running = false;
+    audio.join();
     plugin.releaseResources();
 }
 
