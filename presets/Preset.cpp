@@ -32,7 +32,11 @@ juce::String Preset::getDocumentTitle()
 
 juce::Result Preset::loadDocument (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    // A preset is a couple of hundred bytes; anything far larger is not one, and reading it
+    // whole (a name runs to the first zero byte) could take any amount of memory.
+    constexpr juce::int64 largestPresetFile = 1 << 20;
+
+    if (! file.existsAsFile() || file.getSize() > largestPresetFile)
         return juce::Result::fail ("Cannot load");
 
     juce::FileInputStream input (file);

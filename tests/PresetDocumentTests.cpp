@@ -60,6 +60,8 @@ TEST (PresetDocument, FailedLoadsChangeNothing)
     empty.create();
     const auto garbage = temp / "Garbage.rvp";
     garbage.replaceWithData ("\0\x01\x02", 3);
+    const auto huge = temp / "Huge.rvp";
+    huge.replaceWithText (juce::String::repeatedString ("A", 2 << 20));
     const auto kept = temp / "Kept.rvp";
     writePreset (kept, 0.25f);
 
@@ -69,7 +71,8 @@ TEST (PresetDocument, FailedLoadsChangeNothing)
     for (const auto& [file, message] : { std::pair { temp / "Missing.rvp", "The file doesn't exist" },
                                           std::pair { temp.folder, "The file doesn't exist" },
                                           std::pair { empty, "Cannot load" },
-                                          std::pair { garbage, "Cannot load" } })
+                                          std::pair { garbage, "Cannot load" },
+                                          std::pair { huge, "Cannot load" } })
     {
         const auto result = preset.loadFrom (file, false);
         EXPECT_EQ (result.getErrorMessage(), message) << file.getFullPathName();
