@@ -67,3 +67,12 @@ void installFactoryPreset (const void* data, size_t size, const juce::String& in
     preset.loadFromTree (tree);
     preset.saveDocument (target.getChildFile (installedName + ".rvp"));
 }
+
+juce::MemoryBlock getFactoryPresetData (int index)
+{
+    if (! juce::isPositiveAndBelow (index, numFactoryPresets))
+        return {};
+
+    const auto& block = factoryPresetBlocks[(size_t) index];
+    return { block.data, (size_t) block.size };
+}

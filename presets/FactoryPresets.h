@@ -9,3 +9,6 @@ void installFactoryPresets();
 /** Writes one factory preset, given its compiled-in block, as "installedName.rvp" in a
     subfolder of the user preset folder. Silent on failure. */
 void installFactoryPreset (const void* data, size_t size, const juce::String& installedName, const juce::String& subfolder);
+
+/** The compiled-in preset file of row `index` of the factory preset table. */
+juce::MemoryBlock getFactoryPresetData (int index);

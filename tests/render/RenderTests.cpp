@@ -1,0 +1,218 @@
+#include "presets/FactoryPresets.h"
+#include "processor/KeldorixAudioProcessor.h"
+#include "tests/TemporaryFolder.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <gtest/gtest.h>
+
+// keldorix-render, run as a user runs it.
+
+namespace
+{
+    struct Run
+    {
+        int exitCode = -1;
+        juce::String output;
+    };
+
+    Run render (const juce::StringArray& arguments, const juce::File& folder)
+    {
+        juce::StringArray command { KELDORIX_RENDER };
+        command.addArray (arguments);
+
+        // Relative names resolve against the folder the command runs in.
+        const auto previous = juce::File::getCurrentWorkingDirectory();
+        folder.setAsCurrentWorkingDirectory();
+
+        juce::ChildProcess process;
+        Run run;
+        if (process.start (command))
+        {
+            run.output = process.readAllProcessOutput();
+            process.waitForProcessToFinish (60000);
+            run.exitCode = (int) process.getExitCode();
+        }
+
+        previous.setAsCurrentWorkingDirectory();
+        return run;
+    }
+
+    void writeAudio (const juce::File& file, const juce::AudioBuffer<float>& audio, double rate = 44100.0, int bits = 24)
+    {
+        file.deleteFile();
+        std::unique_ptr<juce::AudioFormat> format;
+        if (file.hasFileExtension ("wav"))
+            format = std::make_unique<juce::WavAudioFormat>();
+        else
+            format = std::make_unique<juce::AiffAudioFormat>();
+
+        auto stream = std::make_unique<juce::FileOutputStream> (file);
+        std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), rate, (unsigned int) audio.getNumChannels(), bits, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        stream.release();
+        writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+    }
+
+    juce::AudioBuffer<float> readAudio (const juce::File& file, double* rate = nullptr)
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+        if (reader == nullptr)
+            return {};
+
+        juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+        if (rate != nullptr)
+            *rate = reader->sampleRate;
+        return audio;
+    }
+
+    juce::AudioBuffer<float> impulse (int channels, int length)
+    {
+        juce::AudioBuffer<float> audio (channels, length);
+        audio.clear();
+        for (int c = 0; c < channels; ++c)
+            audio.setSample (c, 0, 0.5f);
+        return audio;
+    }
+
+    juce::AudioBuffer<float> noise (int length)
+    {
+        juce::Random random (9);
+        juce::AudioBuffer<float> audio (2, length);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < length; ++i)
+                audio.setSample (c, i, 0.5f * (random.nextFloat() - 0.5f));
+        return audio;
+    }
+
+    bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+            return false;
+
+        for (int c = 0; c < a.getNumChannels(); ++c)
+            if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+                return false;
+
+        return true;
+    }
+}
+
+TEST (Render, TheReverbStartsAtThePredelayAndBlockSizesDoNotMatter)
+{
+    TemporaryFolder temp;
+    writeAudio (temp / "in.wav", impulse (2, 44100), 44100.0, 24);
+
+    const auto run = render ({ "--set", "drywet=1", "--set", "Rv_Predelay=0.3", "--bits", "32f", "in.wav", "out.wav" }, temp.folder);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("realtime")) << run.output;
+
+    const auto out = readAudio (temp / "out.wav");
+    ASSERT_EQ (out.getNumSamples(), 44100);
+
+    int first = -1;
+    for (int i = 0; i < out.getNumSamples() && first < 0; ++i)
+        if (out.getSample (0, i) != 0.0f || out.getSample (1, i) != 0.0f)
+            first = i;
+
+    EXPECT_GE (first, 6615);
+    EXPECT_LT (first, 6615 + 2205);
+
+    writeAudio (temp / "noise.wav", noise (30000));
+    ASSERT_EQ (render ({ "--block", "64", "--bits", "32f", "noise.wav", "a.wav" }, temp.folder).exitCode, 0);
+    ASSERT_EQ (render ({ "--block", "4096", "--bits", "32f", "noise.wav", "b.wav" }, temp.folder).exitCode, 0);
+    EXPECT_TRUE (identical (readAudio (temp / "a.wav"), readAudio (temp / "b.wav")));
+}
+
+TEST (Render, AFactoryPresetByNameSoundsLikeItsFile)
+{
+    TemporaryFolder temp;
+    writeAudio (temp / "in.wav", noise (20000));
+    (temp / "Deep cave.rvp").replaceWithData (getFactoryPresetData (13).getData(), getFactoryPresetData (13).getSize());
+
+    ASSERT_EQ (render ({ "--preset", "Send/Deep cave", "--bits", "32f", "in.wav", "byname.wav" }, temp.folder).exitCode, 0);
+    ASSERT_EQ (render ({ "--preset", "Deep cave.rvp", "--bits", "32f", "in.wav", "byfile.wav" }, temp.folder).exitCode, 0);
+    EXPECT_TRUE (identical (readAudio (temp / "byname.wav"), readAudio (temp / "byfile.wav")));
+}
+
+TEST (Render, BadInputGivesOneLineAndWritesNothing)
+{
+    TemporaryFolder temp;
+    writeAudio (temp / "in.wav", noise (1000));
+    writeAudio (temp / "six.wav", juce::AudioBuffer<float> (6, 1000));
+    (temp / "corrupt.wav").replaceWithText ("RIFF but not really");
+    (temp / "empty.rvp").create();
+    (temp / "taken.wav").replaceWithText ("keep me");
+
+    struct Case { juce::StringArray arguments; int exitCode; const char* message; };
+    const std::vector<Case> cases {
+        { { "missing.wav", "out.wav" }, 1, "no such file" },
+        { { "corrupt.wav", "out.wav" }, 1, "not a supported or intact audio file" },
+        { { "--preset", "empty.rvp", "in.wav", "out.wav" }, 1, "Cannot load" },
+        { { "--preset", "Nowhere", "in.wav", "out.wav" }, 1, "No preset file or factory preset" },
+        { { "--set", "loudness=0.5", "in.wav", "out.wav" }, 2, "Unknown parameter" },
+        { { "--set", "room=1.5", "in.wav", "out.wav" }, 2, "from 0 to 1" },
+        { { "--set", "room=loud", "in.wav", "out.wav" }, 2, "from 0 to 1" },
+        { { "--block", "0", "in.wav", "out.wav" }, 2, "positive whole number" },
+        { { "--block", "-64", "in.wav", "out.wav" }, 2, "positive whole number" },
+        { { "six.wav", "out.wav" }, 1, "6 channels" },
+        { { "in.wav", "in.wav" }, 1, "overwrite the input" },
+        { { "in.wav", "taken.wav" }, 1, "--force" },
+        { { "in.wav", "out.mp3" }, 1, ".wav or .aiff" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto run = render (c.arguments, temp.folder);
+        EXPECT_EQ (run.exitCode, c.exitCode) << c.arguments.joinIntoString (" ");
+        EXPECT_TRUE (run.output.contains (c.message)) << c.arguments.joinIntoString (" ") << ": " << run.output;
+        EXPECT_EQ (run.output.trim().indexOfChar ('\n'), -1) << run.output;
+        EXPECT_FALSE ((temp / "out.wav").exists()) << c.arguments.joinIntoString (" ");
+    }
+
+    EXPECT_EQ ((temp / "taken.wav").loadFileAsString(), "keep me");
+    EXPECT_EQ (temp.folder.getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, "*") ,
+               temp.folder.getNumberOfChildFiles (juce::File::findFiles, "*")) << "no temporary file left";
+}
+
+TEST (Render, MonoTailAndEveryFormat)
+{
+    TemporaryFolder temp;
+
+    // Mono is played on both channels; the automatic tail adds what the plug-in reports.
+    writeAudio (temp / "mono.wav", impulse (1, 4410));
+    ASSERT_EQ (render ({ "--preset", "Acoustic", "--tail", "auto", "mono.wav", "mono-out.wav" }, temp.folder).exitCode, 0);
+    const auto out = readAudio (temp / "mono-out.wav");
+    EXPECT_EQ (out.getNumChannels(), 2);
+
+    KeldorixAudioProcessor reference;
+    const auto values = getFactoryPresetData (0);
+    reference.setStateInformation (values.getData(), (int) values.getSize());
+    const auto expected = 4410 + (int) std::ceil (reference.getTailLengthSeconds() * 44100.0);
+    EXPECT_EQ (out.getNumSamples(), expected);
+
+    // Each format and depth comes back at its rate, length and channels, and fully dry at
+    // unity gain the sound comes back as it went in, within the format's resolution.
+    for (const auto& [name, bits, rate] : { std::tuple { "a.wav", "16", 22050.0 }, std::tuple { "b.wav", "24", 96000.0 },
+                                            std::tuple { "c.wav", "32f", 48000.0 }, std::tuple { "d.aiff", "16", 44100.0 },
+                                            std::tuple { "e.aif", "24", 88200.0 } })
+    {
+        const auto input = temp.folder.getChildFile (juce::String ("in-") + name);
+        writeAudio (input, noise (5000), rate);
+        const auto output = temp.folder.getChildFile (juce::String ("out-") + name);
+        const juce::StringArray arguments { "--set", "drywet=0", "--bits", bits, input.getFileName(), output.getFileName() };
+        ASSERT_EQ (render (arguments, temp.folder).exitCode, 0) << name;
+
+        double outRate = 0.0;
+        const auto audio = readAudio (output, &outRate);
+        EXPECT_EQ (outRate, rate) << name;
+        ASSERT_EQ (audio.getNumSamples(), 5000) << name;
+
+        const auto original = readAudio (input);
+        const auto tolerance = juce::String (bits) == "16" ? 1.0e-4f : 1.0e-6f;
+        for (int i = 4000; i < 5000; ++i) // after the reverb's own wet level has glided to zero
+            ASSERT_NEAR (audio.getSample (0, i), original.getSample (0, i), tolerance) << name << " sample " << i;
+    }
+}

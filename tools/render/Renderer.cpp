@@ -1,0 +1,196 @@
+#include "Renderer.h"
+
+#include "presets/FactoryPresetTable.h"
+#include "presets/FactoryPresets.h"
+#include "presets/TreeStream.h"
+#include "processor/KeldorixAudioProcessor.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace
+{
+    /** The six values of a preset given by path or by factory name, or a reason. */
+    juce::Result presetValues (const juce::String& nameOrPath, std::array<float, numParameters>& values)
+    {
+        juce::ValueTree tree;
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (nameOrPath);
+
+        if (nameOrPath.endsWithIgnoreCase (".rvp") || file.existsAsFile())
+        {
+            Preset preset;
+            if (preset.loadDocument (file).failed())
+                return juce::Result::fail ("Cannot load the preset " + file.getFullPathName());
+
+            for (size_t i = 0; i < values.size(); ++i)
+                values[i] = preset.values[i].load();
+
+            return juce::Result::ok();
+        }
+
+        for (size_t row = 0; row < factoryPresetTable.size(); ++row)
+        {
+            const auto& info = factoryPresetTable[row];
+
+            if (nameOrPath.equalsIgnoreCase (info.installedName)
+                || nameOrPath.equalsIgnoreCase (juce::String (info.subfolder) + "/" + info.installedName))
+            {
+                const auto data = getFactoryPresetData ((int) row);
+                tree = readTreeFromData (data.getData(), data.getSize());
+
+                for (const auto& parameter : parameterTable)
+                    values[(size_t) parameter.index] = Preset::valueFromTree (tree, parameter);
+
+                return juce::Result::ok();
+            }
+        }
+
+        return juce::Result::fail ("No preset file or factory preset called \"" + nameOrPath + "\" (see --list-presets)");
+    }
+
+    std::unique_ptr<juce::AudioFormat> formatFor (const juce::File& file)
+    {
+        if (file.hasFileExtension ("wav;wave"))
+            return std::make_unique<juce::WavAudioFormat>();
+
+        if (file.hasFileExtension ("aif;aiff"))
+            return std::make_unique<juce::AiffAudioFormat>();
+
+        return {};
+    }
+}
+
+juce::Result render (const RenderSettings& settings, RenderStats& stats)
+{
+    const auto& input = settings.input;
+    const auto& output = settings.output;
+
+    if (! input.existsAsFile())
+        return juce::Result::fail ("Cannot read " + input.getFullPathName() + ": no such file");
+
+    if (output == input)
+        return juce::Result::fail ("The output would overwrite the input");
+
+    if (output.exists() && ! settings.force)
+        return juce::Result::fail (output.getFullPathName() + " exists; use --force to replace it");
+
+    auto format = formatFor (output);
+    if (format == nullptr)
+        return juce::Result::fail ("Cannot write " + output.getFileName() + ": the output must be .wav or .aiff");
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (input));
+
+    if (reader == nullptr || reader->sampleRate <= 0.0 || reader->numChannels == 0)
+        return juce::Result::fail ("Cannot read " + input.getFullPathName() + ": not a supported or intact audio file");
+
+    if (reader->numChannels > 2)
+        return juce::Result::fail (input.getFileName() + " has " + juce::String (reader->numChannels)
+                                   + " channels; only mono and stereo files can be processed");
+
+    const auto bits = settings.bits.isNotEmpty() ? settings.bits
+                    : reader->usesFloatingPointData ? juce::String ("32f")
+                    : reader->bitsPerSample > 16 ? juce::String ("24") : juce::String ("16");
+
+    if (bits == "32f" && dynamic_cast<juce::WavAudioFormat*> (format.get()) == nullptr)
+        return juce::Result::fail ("32-bit float output needs a .wav file");
+
+    // The sound: the preset first, then each --set.
+    KeldorixAudioProcessor processor;
+    std::array<float, numParameters> values;
+    for (const auto& info : parameterTable)
+        values[(size_t) info.index] = info.defaultValue;
+
+    if (settings.preset.isNotEmpty())
+        if (const auto loaded = presetValues (settings.preset, values); loaded.failed())
+            return loaded;
+
+    for (const auto& [index, value] : settings.parameterValues)
+        values[(size_t) index] = value;
+
+    for (const auto& info : parameterTable)
+        processor.getParameters()[info.index]->setValueNotifyingHost (values[(size_t) info.index]);
+
+    const auto rate = reader->sampleRate;
+    const auto blockSize = settings.blockSize;
+    processor.prepareToPlay (rate, blockSize);
+
+    const auto inputFrames = reader->lengthInSamples;
+    const auto tailSeconds = settings.tailAuto ? processor.getTailLengthSeconds() : settings.tailSeconds.value_or (0.0);
+    const auto totalFrames = inputFrames + (juce::int64) std::ceil (tailSeconds * rate);
+
+    // Written beside the target and renamed only when complete.
+    juce::TemporaryFile temporary (output, juce::TemporaryFile::useHiddenFile);
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+    {
+        auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
+        if (! stream->openedOk())
+            return juce::Result::fail ("Cannot write into " + output.getParentDirectory().getFullPathName());
+
+        const auto bitDepth = bits == "32f" ? 32 : bits.getIntValue();
+        writer.reset (format->createWriterFor (stream.get(), rate, 2, bitDepth, {}, 0));
+        if (writer == nullptr)
+            return juce::Result::fail ("Cannot write " + bits + "-bit audio at " + juce::String (rate) + " Hz in " + output.getFileName());
+
+        stream.release(); // the writer owns it now
+    }
+
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (juce::int64 position = 0; position < totalFrames; position += blockSize)
+    {
+        const auto length = (int) juce::jmin ((juce::int64) blockSize, totalFrames - position);
+        juce::AudioBuffer<float> chunk (block.getArrayOfWritePointers(), 2, 0, length);
+        chunk.clear();
+
+        if (position < inputFrames)
+        {
+            reader->read (&chunk, 0, length, position, true, true);
+            if (reader->numChannels == 1)
+                chunk.copyFrom (1, 0, chunk, 0, 0, length);
+        }
+
+        processor.processBlock (chunk, midi);
+
+        if (! writer->writeFromAudioSampleBuffer (chunk, 0, length))
+            return juce::Result::fail ("Cannot write " + output.getFullPathName() + ": the disk may be full");
+    }
+
+    // Closing the writer completes the file's header; what reached the disk must then match.
+    const auto bytesPerFrame = 2 * (bits == "32f" ? 4 : bits.getIntValue() / 8);
+    writer.reset();
+
+    if (temporary.getFile().getSize() < totalFrames * bytesPerFrame)
+        return juce::Result::fail ("Cannot write " + output.getFullPathName() + ": the disk may be full");
+
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return juce::Result::fail ("Cannot put the finished file at " + output.getFullPathName());
+
+    stats.inputSeconds = (double) inputFrames / rate;
+    stats.outputSeconds = (double) totalFrames / rate;
+    return juce::Result::ok();
+}
+
+juce::String describeFactoryPresets()
+{
+    juce::String text;
+    text << juce::String ("Preset").paddedRight (' ', 26);
+
+    for (const auto& info : parameterTable)
+        text << juce::String (info.id).paddedRight (' ', 13);
+
+    text << "\n";
+
+    for (const auto& info : factoryPresetTable)
+    {
+        text << (juce::String (info.subfolder) + "/" + info.installedName).paddedRight (' ', 26);
+
+        for (const auto value : info.values)
+            text << juce::String (value, 2).paddedRight (' ', 13);
+
+        text << "\n";
+    }
+
+    return text;
+}
