@@ -1,5 +1,6 @@
 #!/bin/sh
-# Builds the plug-ins, installs them for the current user and shows what a host sees.
+# Builds the plug-ins, installs them for the current user, shows what a host sees, and renders
+# a demo file through the reverb.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -19,3 +20,8 @@ echo "  Standalone  $(pwd)/$artefacts/Standalone/Keldorix"
 echo
 echo "What a host sees:"
 build/tests/host/keldorix-describe "$HOME/.vst3/Keldorix.vst3" "$HOME/.lv2/Keldorix.lv2"
+
+echo
+echo "A demo, rendered through the plug-in's processor:"
+build/tools/render/keldorix-render --force --demo keldorix-demo.wav --plot keldorix-demo.png
+echo "Listen to $(pwd)/keldorix-demo.wav; the picture shows the input and the reverberated output."

@@ -216,3 +216,21 @@ TEST (Render, MonoTailAndEveryFormat)
             ASSERT_NEAR (audio.getSample (0, i), original.getSample (0, i), tolerance) << name << " sample " << i;
     }
 }
+
+TEST (Render, TheDemoLeavesAWavAndAPlot)
+{
+    TemporaryFolder temp;
+    const auto run = render ({ "--demo", "demo.wav", "--plot", "demo.png" }, temp.folder);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("demo.png")) << run.output;
+
+    double rate = 0.0;
+    const auto audio = readAudio (temp / "demo.wav", &rate);
+    EXPECT_EQ (audio.getNumChannels(), 2);
+    EXPECT_GT (audio.getNumSamples(), (int) (6.0 * rate)) << "the signal plus its tail";
+    EXPECT_GT (audio.getMagnitude (0, audio.getNumSamples()), 0.05f);
+
+    const auto plot = juce::ImageFileFormat::loadFrom (temp / "demo.png");
+    EXPECT_TRUE (plot.isValid());
+    EXPECT_GT (plot.getWidth(), 1000);
+}

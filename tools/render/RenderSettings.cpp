@@ -18,6 +18,9 @@ Processes an audio file through the Keldorix reverb.
   --block N           the block size a host would use (default 512)
   --bits 16|24|32f    the output's sample format (default: as the input; 32f is WAV only)
   --force             replaces an existing output file
+  --demo OUTPUT       renders a built-in test signal (hits and a chord) instead of a file;
+                      the tail is added automatically unless --tail says otherwise
+  --plot PNG          also draws the input and output waveforms and levels into a picture
   --list-presets      prints the factory presets with their values
   --help              prints this
 
@@ -135,6 +138,14 @@ std::optional<RenderSettings> parseRenderSettings (const juce::StringArray& argu
 
             settings.blockSize = value.getIntValue();
         }
+        else if (argument == "--demo" || argument == "--plot")
+        {
+            if (! needsValue (value))
+                return {};
+
+            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+            (argument == "--demo" ? settings.demoOutput : settings.plot) = file;
+        }
         else if (argument == "--bits")
         {
             if (! needsValue (settings.bits))
@@ -157,6 +168,18 @@ std::optional<RenderSettings> parseRenderSettings (const juce::StringArray& argu
 
     if (settings.help || settings.listPresets)
         return settings;
+
+    if (settings.demoOutput != juce::File())
+    {
+        if (! files.isEmpty())
+        {
+            error = "--demo makes its own input; give no other files";
+            return {};
+        }
+
+        settings.output = settings.demoOutput;
+        return settings;
+    }
 
     if (files.size() != 2)
     {

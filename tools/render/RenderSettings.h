@@ -15,6 +15,8 @@ struct RenderSettings
     int blockSize = 512;
     juce::String bits;                                    // "16", "24", "32f", or empty: as the input
     bool force = false;
+    juce::File demoOutput;                                // --demo: render the built-in signal
+    juce::File plot;                                      // --plot: draw input and output
     bool listPresets = false;
     bool help = false;
 };

@@ -59,7 +59,7 @@ namespace
     }
 }
 
-juce::Result render (const RenderSettings& settings, RenderStats& stats)
+juce::Result render (const RenderSettings& settings, RenderStats& stats, const std::function<void (double)>& progress)
 {
     const auto& input = settings.input;
     const auto& output = settings.output;
@@ -155,6 +155,9 @@ juce::Result render (const RenderSettings& settings, RenderStats& stats)
 
         if (! writer->writeFromAudioSampleBuffer (chunk, 0, length))
             return juce::Result::fail ("Cannot write " + output.getFullPathName() + ": the disk may be full");
+
+        if (progress != nullptr)
+            progress ((double) (position + length) / (double) totalFrames);
     }
 
     // Closing the writer completes the file's header; what reached the disk must then match.

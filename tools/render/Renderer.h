@@ -12,7 +12,8 @@ struct RenderStats
 /** Processes the input file through a Keldorix processor into the output file, block by block.
     The output appears only when complete: it is written beside the target and renamed at the
     end. Fails, writing nothing, on any bad input, with a one-line reason. */
-juce::Result render (const RenderSettings& settings, RenderStats& stats);
+juce::Result render (const RenderSettings& settings, RenderStats& stats,
+                     const std::function<void (double)>& progress = nullptr);
 
 /** The factory presets with their values, one a line. */
 juce::String describeFactoryPresets();
