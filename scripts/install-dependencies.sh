@@ -5,6 +5,7 @@ set -eu
 packages="cmake ninja-build g++ pkg-config ccache juce-modules-source zlib1g-dev
           libfreetype-dev libasound2-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev
           libxcursor-dev libxrender-dev libpng-dev libjpeg-dev
+          libflac-dev libvorbis-dev libogg-dev
           libgtest-dev libbenchmark-dev xvfb xauth imagemagick xdotool clang libclang-rt-14-dev"
 
 missing=""

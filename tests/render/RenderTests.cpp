@@ -43,6 +43,10 @@ namespace
         std::unique_ptr<juce::AudioFormat> format;
         if (file.hasFileExtension ("wav"))
             format = std::make_unique<juce::WavAudioFormat>();
+        else if (file.hasFileExtension ("flac"))
+            format = std::make_unique<juce::FlacAudioFormat>();
+        else if (file.hasFileExtension ("ogg"))
+            format = std::make_unique<juce::OggVorbisAudioFormat>();
         else
             format = std::make_unique<juce::AiffAudioFormat>();
 
@@ -160,7 +164,7 @@ TEST (Render, BadInputGivesOneLineAndWritesNothing)
         { { "six.wav", "out.wav" }, 1, "6 channels" },
         { { "in.wav", "in.wav" }, 1, "overwrite the input" },
         { { "in.wav", "taken.wav" }, 1, "--force" },
-        { { "in.wav", "out.mp3" }, 1, ".wav or .aiff" },
+        { { "in.wav", "out.mp3" }, 1, ".wav, .aiff, .flac or .ogg" },
     };
 
     for (const auto& c : cases)
@@ -197,7 +201,8 @@ TEST (Render, MonoTailAndEveryFormat)
     // unity gain the sound comes back as it went in, within the format's resolution.
     for (const auto& [name, bits, rate] : { std::tuple { "a.wav", "16", 22050.0 }, std::tuple { "b.wav", "24", 96000.0 },
                                             std::tuple { "c.wav", "32f", 48000.0 }, std::tuple { "d.aiff", "16", 44100.0 },
-                                            std::tuple { "e.aif", "24", 88200.0 } })
+                                            std::tuple { "e.aif", "24", 88200.0 }, std::tuple { "f.flac", "16", 44100.0 },
+                                            std::tuple { "g.flac", "24", 96000.0 } })
     {
         const auto input = temp.folder.getChildFile (juce::String ("in-") + name);
         writeAudio (input, noise (5000), rate);
@@ -233,4 +238,20 @@ TEST (Render, TheDemoLeavesAWavAndAPlot)
     const auto plot = juce::ImageFileFormat::loadFrom (temp / "demo.png");
     EXPECT_TRUE (plot.isValid());
     EXPECT_GT (plot.getWidth(), 1000);
+}
+
+TEST (Render, OggVorbisInAndOut)
+{
+    // Lossy: the round trip keeps the rate, the channels and the length, and the sound.
+    TemporaryFolder temp;
+    writeAudio (temp / "in.wav", noise (48000), 48000.0, 16);
+    ASSERT_EQ (render ({ "--set", "drywet=0", "in.wav", "out.ogg" }, temp.folder).exitCode, 0);
+    ASSERT_EQ (render ({ "out.ogg", "back.wav" }, temp.folder).exitCode, 0);
+
+    double rate = 0.0;
+    const auto back = readAudio (temp / "back.wav", &rate);
+    EXPECT_EQ (rate, 48000.0);
+    EXPECT_EQ (back.getNumChannels(), 2);
+    EXPECT_NEAR (back.getNumSamples(), 48000, 64);
+    EXPECT_GT (back.getRMSLevel (0, 0, back.getNumSamples()), 0.05f);
 }

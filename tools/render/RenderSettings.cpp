@@ -16,7 +16,8 @@ Processes an audio file through the Keldorix reverb.
   --tail auto|SECONDS appends the reverb's tail after the input ends (auto: as the plug-in
                       reports it)
   --block N           the block size a host would use (default 512)
-  --bits 16|24|32f    the output's sample format (default: as the input; 32f is WAV only)
+  --bits 16|24|32f    the output's sample format (default: as the input; 32f is WAV only,
+                      Ogg Vorbis has none)
   --force             replaces an existing output file
   --demo OUTPUT       renders a built-in test signal (hits and a chord) instead of a file;
                       the tail is added automatically unless --tail says otherwise
@@ -24,7 +25,8 @@ Processes an audio file through the Keldorix reverb.
   --list-presets      prints the factory presets with their values
   --help              prints this
 
-Formats: WAV and AIFF, any sample rate, mono or stereo (mono is played on both channels).
+Formats: WAV, AIFF, FLAC and Ogg Vorbis, any sample rate, mono or stereo (mono is played on
+both channels).
 )";
 
 namespace

@@ -55,6 +55,16 @@ namespace
         if (file.hasFileExtension ("aif;aiff"))
             return std::make_unique<juce::AiffAudioFormat>();
 
+       #if JUCE_USE_FLAC
+        if (file.hasFileExtension ("flac"))
+            return std::make_unique<juce::FlacAudioFormat>();
+       #endif
+
+       #if JUCE_USE_OGGVORBIS
+        if (file.hasFileExtension ("ogg"))
+            return std::make_unique<juce::OggVorbisAudioFormat>();
+       #endif
+
         return {};
     }
 }
@@ -75,7 +85,7 @@ juce::Result render (const RenderSettings& settings, RenderStats& stats, const s
 
     auto format = formatFor (output);
     if (format == nullptr)
-        return juce::Result::fail ("Cannot write " + output.getFileName() + ": the output must be .wav or .aiff");
+        return juce::Result::fail ("Cannot write " + output.getFileName() + ": the output must be .wav, .aiff, .flac or .ogg");
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
@@ -91,6 +101,9 @@ juce::Result render (const RenderSettings& settings, RenderStats& stats, const s
     const auto bits = settings.bits.isNotEmpty() ? settings.bits
                     : reader->usesFloatingPointData ? juce::String ("32f")
                     : reader->bitsPerSample > 16 ? juce::String ("24") : juce::String ("16");
+
+    const auto isPcm = dynamic_cast<juce::WavAudioFormat*> (format.get()) != nullptr
+                    || dynamic_cast<juce::AiffAudioFormat*> (format.get()) != nullptr;
 
     if (bits == "32f" && dynamic_cast<juce::WavAudioFormat*> (format.get()) == nullptr)
         return juce::Result::fail ("32-bit float output needs a .wav file");
@@ -127,8 +140,10 @@ juce::Result render (const RenderSettings& settings, RenderStats& stats, const s
         if (! stream->openedOk())
             return juce::Result::fail ("Cannot write into " + output.getParentDirectory().getFullPathName());
 
+        // Ogg Vorbis has no bit depth; it is written at the framework's highest quality setting.
         const auto bitDepth = bits == "32f" ? 32 : bits.getIntValue();
-        writer.reset (format->createWriterFor (stream.get(), rate, 2, bitDepth, {}, 0));
+        const auto quality = juce::jmax (0, format->getQualityOptions().size() - 1);
+        writer.reset (format->createWriterFor (stream.get(), rate, 2, bitDepth, {}, quality));
         if (writer == nullptr)
             return juce::Result::fail ("Cannot write " + bits + "-bit audio at " + juce::String (rate) + " Hz in " + output.getFileName());
 
@@ -164,7 +179,7 @@ juce::Result render (const RenderSettings& settings, RenderStats& stats, const s
     const auto bytesPerFrame = 2 * (bits == "32f" ? 4 : bits.getIntValue() / 8);
     writer.reset();
 
-    if (temporary.getFile().getSize() < totalFrames * bytesPerFrame)
+    if (temporary.getFile().getSize() < (isPcm ? totalFrames * bytesPerFrame : 1))
         return juce::Result::fail ("Cannot write " + output.getFullPathName() + ": the disk may be full");
 
     if (! temporary.overwriteTargetFileWithTemporary())
