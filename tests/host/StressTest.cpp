@@ -187,10 +187,13 @@ TEST_P (HostStress, ParametersFromTwoThreadsWhileAThirdProcesses)
     std::cout << "[ wrapper  ] " << GetParam() << ": " << allocations.load() << " heap allocations on the audio thread in 500 blocks\n";
     RecordProperty ("wrapperAllocationsIn500Blocks", allocations.load());
 
-    // Settle: which of two racing threads wrote last is the host's own business, so the host
-    // thread writes each parameter once more, and one more block carries that in.
+    // Settle: which of two racing threads wrote last is the host's own business. The VST3 host
+    // hands parameter changes to its edit controller from the message thread, so let it catch
+    // up first; then the host thread writes new values, and one more block carries them in.
+    runMessageLoopFor (100);
+
     for (int i = 0; i < numParameters; ++i)
-        parameter (i)->setValueNotifyingHost (parameter (i)->getValue());
+        parameter (i)->setValueNotifyingHost (0.17f + 0.13f * (float) i);
 
     juce::AudioBuffer<float> block (2, 256);
     juce::MidiBuffer midi;
@@ -216,7 +219,7 @@ TEST_P (HostStress, ParametersFromTwoThreadsWhileAThirdProcesses)
                 copy = p;
 
         ASSERT_NE (copy, nullptr);
-        EXPECT_NEAR (copy->getValue(), parameter (i)->getValue(), 0.0051f) << parameterTable[(size_t) i].id;
+        EXPECT_NEAR (copy->getValue(), 0.17f + 0.13f * (float) i, 0.0051f) << parameterTable[(size_t) i].id;
     }
 
     plugin.releaseResources();
