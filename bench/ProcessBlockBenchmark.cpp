@@ -125,7 +125,7 @@ namespace
     }
 }
 
-BENCHMARK_TEMPLATE (timeBlocks, KeldorixSubject)->Name ("Keldorix")->Arg (256)->Arg (64);
+BENCHMARK_TEMPLATE (timeBlocks, KeldorixSubject)->Name ("Keldorix")->Arg (256)->Arg (64)->Arg (512);
 BENCHMARK_TEMPLATE (timeBlocks, BareReverbSubject)->Name ("BareReverb")->Arg (256)->Arg (64);
 
 int main (int argc, char** argv)

@@ -6,7 +6,7 @@ packages="cmake ninja-build g++ pkg-config ccache juce-modules-source zlib1g-dev
           libfreetype-dev libasound2-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev
           libxcursor-dev libxrender-dev libpng-dev libjpeg-dev
           libflac-dev libvorbis-dev libogg-dev
-          libgtest-dev libbenchmark-dev xvfb xauth imagemagick xdotool clang libclang-rt-14-dev"
+          libgtest-dev libbenchmark-dev xvfb xauth imagemagick xdotool time clang libclang-rt-14-dev"
 
 missing=""
 for package in $packages; do
