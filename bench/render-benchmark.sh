@@ -36,8 +36,9 @@ measure ()
 long=$(measure "$work/long.wav" "$work/long-out.wav")
 short=$(measure "$work/short.wav" "$work/short-out.wav")
 
+# Nanoseconds per block of 512, from the benchmark's own table.
 perBlock=$(HOME="$work" "$build/bench/KeldorixBenchmarks" --benchmark_filter='Keldorix/512$' --benchmark_min_time=1 \
-               --benchmark_format=csv 2>/dev/null | awk -F, '/Keldorix\/512/ { print $3 }')
+               2>/dev/null | sed 's/\x1b\[[0-9;]*m//g' | awk '/^Keldorix\/512/ { print $2 }')
 
 echo "$long $short $perBlock" | awk '{
     process = $5 * 1e-9 * (600 * 48000 / 512)

@@ -136,7 +136,7 @@ juce::Result render (const RenderSettings& settings, RenderStats& stats, const s
     juce::TemporaryFile temporary (output, juce::TemporaryFile::useHiddenFile);
     std::unique_ptr<juce::AudioFormatWriter> writer;
     {
-        auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
+        auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile(), 1 << 20);
         if (! stream->openedOk())
             return juce::Result::fail ("Cannot write into " + output.getParentDirectory().getFullPathName());
 
@@ -150,25 +150,31 @@ juce::Result render (const RenderSettings& settings, RenderStats& stats, const s
         stream.release(); // the writer owns it now
     }
 
-    juce::AudioBuffer<float> block (2, blockSize);
+    // The files are read and written in large pieces, the audio processed in host-sized blocks.
+    const auto blocksPerPiece = juce::jmax (1, 16384 / blockSize);
+    juce::AudioBuffer<float> piece (2, blockSize * blocksPerPiece);
     juce::MidiBuffer midi;
 
-    for (juce::int64 position = 0; position < totalFrames; position += blockSize)
+    for (juce::int64 position = 0; position < totalFrames; position += piece.getNumSamples())
     {
-        const auto length = (int) juce::jmin ((juce::int64) blockSize, totalFrames - position);
-        juce::AudioBuffer<float> chunk (block.getArrayOfWritePointers(), 2, 0, length);
-        chunk.clear();
+        const auto length = (int) juce::jmin ((juce::int64) piece.getNumSamples(), totalFrames - position);
+        piece.clear();
 
         if (position < inputFrames)
         {
-            reader->read (&chunk, 0, length, position, true, true);
+            const auto available = (int) juce::jmin ((juce::int64) length, inputFrames - position);
+            reader->read (&piece, 0, available, position, true, true);
             if (reader->numChannels == 1)
-                chunk.copyFrom (1, 0, chunk, 0, 0, length);
+                piece.copyFrom (1, 0, piece, 0, 0, available);
         }
 
-        processor.processBlock (chunk, midi);
+        for (int start = 0; start < length; start += blockSize)
+        {
+            juce::AudioBuffer<float> block (piece.getArrayOfWritePointers(), 2, start, juce::jmin (blockSize, length - start));
+            processor.processBlock (block, midi);
+        }
 
-        if (! writer->writeFromAudioSampleBuffer (chunk, 0, length))
+        if (! writer->writeFromAudioSampleBuffer (piece, 0, length))
             return juce::Result::fail ("Cannot write " + output.getFullPathName() + ": the disk may be full");
 
         if (progress != nullptr)
