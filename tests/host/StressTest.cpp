@@ -57,6 +57,43 @@ namespace
         return ::testing::AssertionSuccess();
     }
 
+    /** A host's audio thread: noise through the plug-in, block after block, each checked,
+        until stopped. */
+    struct BackgroundAudio
+    {
+        BackgroundAudio (juce::AudioPluginInstance& plugin, int blockSize)
+            : thread ([this, &plugin, blockSize]
+              {
+                  juce::AudioBuffer<float> block (2, blockSize);
+                  juce::MidiBuffer midi;
+                  juce::Random random (blockSize);
+
+                  while (running)
+                  {
+                      for (int c = 0; c < 2; ++c)
+                          for (int i = 0; i < blockSize; ++i)
+                              block.setSample (c, i, random.nextFloat() - 0.5f);
+
+                      plugin.processBlock (block, midi);
+                      EXPECT_TRUE (isClean (block));
+                  }
+              })
+        {
+        }
+
+        ~BackgroundAudio() { stop(); }
+
+        void stop()
+        {
+            running = false;
+            if (thread.joinable())
+                thread.join();
+        }
+
+        std::atomic<bool> running { true };
+        std::thread thread;
+    };
+
     /** Where an impulse first comes out, processing in blocks of the given size. */
     int firstSound (juce::AudioPluginInstance& plugin, int blockSize, int numSamples)
     {
@@ -294,21 +331,7 @@ TEST_P (HostStress, EveryFactoryPresetAppliedWhileAudioRuns)
     auto& plugin = *loaded.instance;
     plugin.prepareToPlay (48000.0, 256);
 
-    std::atomic<bool> running { true };
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> block (2, 256);
-        juce::MidiBuffer midi;
-        juce::Random random (6);
-        while (running)
-        {
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < 256; ++i)
-                    block.setSample (c, i, random.nextFloat() - 0.5f);
-            plugin.processBlock (block, midi);
-            EXPECT_TRUE (isClean (block));
-        }
-    });
+    BackgroundAudio audio (plugin, 256);
 
     // Loading a preset gives its six values to the parameters, as the host sees it.
     for (const auto& preset : factoryPresetTable)
@@ -322,8 +345,7 @@ TEST_P (HostStress, EveryFactoryPresetAppliedWhileAudioRuns)
             EXPECT_NEAR (parameter (i)->getValue(), preset.values[(size_t) i], 0.0051f) << preset.installedName;
     }
 
-    running = false;
-    audio.join();
+    audio.stop();
     plugin.releaseResources();
 }
 
@@ -341,21 +363,7 @@ TEST_P (HostStress, TheEditorOpensAndClosesAHundredTimesDuringPlayback)
     auto& plugin = *loaded.instance;
     plugin.prepareToPlay (44100.0, 256);
 
-    std::atomic<bool> running { true };
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> block (2, 256);
-        juce::MidiBuffer midi;
-        juce::Random random (4);
-        while (running)
-        {
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < 256; ++i)
-                    block.setSample (c, i, random.nextFloat() - 0.5f);
-            plugin.processBlock (block, midi);
-            EXPECT_TRUE (isClean (block));
-        }
-    });
+    BackgroundAudio audio (plugin, 256);
 
     juce::Random random (5);
 
@@ -379,8 +387,7 @@ TEST_P (HostStress, TheEditorOpensAndClosesAHundredTimesDuringPlayback)
         editor.reset();
     }
 
-    running = false;
-    audio.join();
+    audio.stop();
     plugin.releaseResources();
 }
 
