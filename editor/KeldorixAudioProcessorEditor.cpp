@@ -1,19 +1,6 @@
 #include "editor/KeldorixAudioProcessorEditor.h"
 
-namespace
-{
-    /** Knob bounds in parameter order, and the preset selector's. */
-    const std::array<juce::Rectangle<int>, numParameters> knobBounds { {
-        { 200, 129, 98, 98 },  // room size
-        { 836, 165, 26, 26 },  // dry/wet
-        { 836, 92, 26, 26 },   // damping
-        { 375, 226, 56, 56 },  // width
-        { 377, 59, 56, 56 },   // predelay
-        { 836, 239, 26, 26 },  // output
-    } };
-
-    const juce::Rectangle<int> presetSelectorBounds { 503, 58, 274, 18 };
-}
+#include "editor/EditorLayout.h"
 
 KeldorixAudioProcessorEditor::KeldorixAudioProcessorEditor (KeldorixAudioProcessor& processor)
     : AudioProcessorEditor (processor),
@@ -62,11 +49,11 @@ void KeldorixAudioProcessorEditor::paint (juce::Graphics& g)
 
 void KeldorixAudioProcessorEditor::resized()
 {
-    presetSelector->setBounds (presetSelectorBounds);
+    presetSelector->setBounds (EditorLayout::presetSelectorBounds);
 
     for (const auto index : { ParameterIndex::roomSize, ParameterIndex::predelay, ParameterIndex::width,
                               ParameterIndex::damping, ParameterIndex::dryWet, ParameterIndex::output })
-        knobs[index]->setBounds (knobBounds[(size_t) index]);
+        knobs[index]->setBounds (EditorLayout::knobBounds[(size_t) index]);
 }
 
 void KeldorixAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*)

@@ -1,17 +1,21 @@
 #include "Artwork.h"
 
+#include "editor/EditorLayout.h"
+
 namespace ArtworkLayout
 {
+    using EditorLayout::knobBounds;
+
     const std::array<KnobPlace, 6> knobs { {
-        { { 200, 129, 98, 98 }, "ROOM SIZE", "SMALL", "LARGE" },
-        { { 836, 165, 26, 26 }, "DRY/WET",   nullptr, nullptr },
-        { { 836, 92, 26, 26 },  "DAMPING",   nullptr, nullptr },
-        { { 375, 226, 56, 56 }, "WIDTH",     "MONO", "WIDE" },
-        { { 377, 59, 56, 56 },  "PREDELAY",  "0", "500 ms" },
-        { { 836, 239, 26, 26 }, "OUTPUT",    nullptr, nullptr },
+        { knobBounds[0], "ROOM SIZE", "SMALL", "LARGE" },
+        { knobBounds[1], "DRY/WET",   nullptr, nullptr },
+        { knobBounds[2], "DAMPING",   nullptr, nullptr },
+        { knobBounds[3], "WIDTH",     "MONO", "WIDE" },
+        { knobBounds[4], "PREDELAY",  "0", "500 ms" },
+        { knobBounds[5], "OUTPUT",    nullptr, nullptr },
     } };
 
-    const juce::Rectangle<int> presetDisplay { 503, 58, 274, 18 };
+    const juce::Rectangle<int> presetDisplay = EditorLayout::presetSelectorBounds;
 }
 
 namespace

@@ -91,6 +91,29 @@ namespace
         return audio;
     }
 
+    bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
+
+    /** Renders the same input twice with different options; true when both outputs are
+        identical sample for sample. */
+    ::testing::AssertionResult rendersAlike (const TemporaryFolder& temp, const juce::StringArray& first,
+                                             const juce::StringArray& second, const char* input)
+    {
+        auto a = first, b = second;
+        a.addArray ({ "--bits", "32f", input, "a.wav" });
+        b.addArray ({ "--bits", "32f", input, "b.wav" });
+
+        if (const auto run = render (a, temp.folder); run.exitCode != 0)
+            return ::testing::AssertionFailure() << a.joinIntoString (" ") << ": " << run.output;
+
+        if (const auto run = render (b, temp.folder); run.exitCode != 0)
+            return ::testing::AssertionFailure() << b.joinIntoString (" ") << ": " << run.output;
+
+        if (! identical (readAudio (temp / "a.wav"), readAudio (temp / "b.wav")))
+            return ::testing::AssertionFailure() << "the two renders differ";
+
+        return ::testing::AssertionSuccess();
+    }
+
     bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
     {
         if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
@@ -125,9 +148,7 @@ TEST (Render, TheReverbStartsAtThePredelayAndBlockSizesDoNotMatter)
     EXPECT_LT (first, 6615 + 2205);
 
     writeAudio (temp / "noise.wav", noise (30000));
-    ASSERT_EQ (render ({ "--block", "64", "--bits", "32f", "noise.wav", "a.wav" }, temp.folder).exitCode, 0);
-    ASSERT_EQ (render ({ "--block", "4096", "--bits", "32f", "noise.wav", "b.wav" }, temp.folder).exitCode, 0);
-    EXPECT_TRUE (identical (readAudio (temp / "a.wav"), readAudio (temp / "b.wav")));
+    EXPECT_TRUE (rendersAlike (temp, { "--block", "64" }, { "--block", "4096" }, "noise.wav"));
 }
 
 TEST (Render, AFactoryPresetByNameSoundsLikeItsFile)
@@ -136,9 +157,7 @@ TEST (Render, AFactoryPresetByNameSoundsLikeItsFile)
     writeAudio (temp / "in.wav", noise (20000));
     (temp / "Deep cave.rvp").replaceWithData (getFactoryPresetData (13).getData(), getFactoryPresetData (13).getSize());
 
-    ASSERT_EQ (render ({ "--preset", "Send/Deep cave", "--bits", "32f", "in.wav", "byname.wav" }, temp.folder).exitCode, 0);
-    ASSERT_EQ (render ({ "--preset", "Deep cave.rvp", "--bits", "32f", "in.wav", "byfile.wav" }, temp.folder).exitCode, 0);
-    EXPECT_TRUE (identical (readAudio (temp / "byname.wav"), readAudio (temp / "byfile.wav")));
+    EXPECT_TRUE (rendersAlike (temp, { "--preset", "Send/Deep cave" }, { "--preset", "Deep cave.rvp" }, "in.wav"));
 }
 
 TEST (Render, BadInputGivesOneLineAndWritesNothing)
