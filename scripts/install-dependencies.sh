@@ -1,12 +1,19 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need, skipping those already there.
+# With "windows", those of the Windows cross-build and its run under Wine instead.
 set -eu
 
-packages="cmake ninja-build g++ pkg-config ccache juce-modules-source zlib1g-dev
-          libfreetype-dev libasound2-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev
-          libxcursor-dev libxrender-dev libpng-dev libjpeg-dev
-          libflac-dev libvorbis-dev libogg-dev
-          libgtest-dev libbenchmark-dev xvfb xauth imagemagick xdotool time clang libclang-rt-14-dev"
+if [ "${1:-}" = windows ]; then
+    packages="cmake ninja-build juce-modules-source googletest dpkg-dev
+              g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
+              wine wine64 xvfb xauth"
+else
+    packages="cmake ninja-build g++ pkg-config ccache juce-modules-source zlib1g-dev
+              libfreetype-dev libasound2-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev
+              libxcursor-dev libxrender-dev libpng-dev libjpeg-dev
+              libflac-dev libvorbis-dev libogg-dev
+              libgtest-dev libbenchmark-dev xvfb xauth imagemagick xdotool time clang libclang-rt-14-dev"
+fi
 
 missing=""
 for package in $packages; do

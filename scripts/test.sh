@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds everything and runs all tests: the host threads under ThreadSanitizer, a minute of
 # fuzzing the preset and state reader under the address and undefined-behaviour sanitizers,
-# then the test suites. Each test process gets its own temporary HOME.
+# the test suites, then the cross-built Windows VST3 under Wine. Each test process gets its own
+# temporary HOME (under Wine, its own prefix).
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -9,3 +10,6 @@ sh scripts/build.sh
 sh scripts/sanitize.sh
 sh scripts/fuzz.sh 60
 ctest --test-dir build --output-on-failure
+
+sh scripts/build-windows.sh
+sh scripts/test-windows.sh

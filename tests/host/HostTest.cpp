@@ -1,11 +1,21 @@
 #include "PluginLoading.h"
 #include "processor/ParameterTable.h"
 #include "tests/MessageLoop.h"
-#include "tests/XErrorHandler.h"
+
+#if JUCE_LINUX
+ #include "tests/XErrorHandler.h"
+#endif
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#if JUCE_WINDOWS
+ #define NOMINMAX
+ #include <windows.h>
+#endif
+
+#include <map>
 
 std::map<juce::String, juce::File> bundles;
 
@@ -230,6 +240,42 @@ namespace
         juce::AudioProcessor::copyXmlToBinary (*xml, result);
         return result;
     }
+
+    /** What the screen shows in an area, read back from the display as a user would see it. */
+    juce::Image grabScreen (juce::Rectangle<int> area)
+    {
+       #if JUCE_WINDOWS
+        juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+        const auto screen = GetDC (nullptr);
+        const auto memory = CreateCompatibleDC (screen);
+        const auto bitmap = CreateCompatibleBitmap (screen, area.getWidth(), area.getHeight());
+        const auto previous = SelectObject (memory, bitmap);
+        BitBlt (memory, 0, 0, area.getWidth(), area.getHeight(), screen, area.getX(), area.getY(), SRCCOPY);
+
+        for (int y = 0; y < area.getHeight(); ++y)
+        {
+            for (int x = 0; x < area.getWidth(); ++x)
+            {
+                const auto pixel = GetPixel (memory, x, y);
+                image.setPixelAt (x, y, juce::Colour (GetRValue (pixel), GetGValue (pixel), GetBValue (pixel)));
+            }
+        }
+
+        SelectObject (memory, previous);
+        DeleteObject (bitmap);
+        DeleteDC (memory);
+        ReleaseDC (nullptr, screen);
+        return image;
+       #else
+        const auto screenshot = juce::File (KELDORIX_REVIEW_FOLDER).getChildFile ("editor-vst3.png");
+        screenshot.deleteFile();
+        const auto command = "import -window root -crop " + juce::String (area.getWidth()) + "x" + juce::String (area.getHeight())
+                           + "+" + juce::String (area.getX()) + "+" + juce::String (area.getY())
+                           + " '" + screenshot.getFullPathName() + "'";
+        EXPECT_EQ (std::system (command.toRawUTF8()), 0) << command;
+        return juce::ImageFileFormat::loadFrom (screenshot);
+       #endif
+    }
 }
 
 TEST (HostedVst3, StateCarriesValuesNameAndPresetFileBetweenInstances)
@@ -244,7 +290,10 @@ TEST (HostedVst3, StateCarriesValuesNameAndPresetFileBetweenInstances)
     for (const auto& info : parameterTable)
         own.setProperty (info.id, 0.05 * (info.index + 1), nullptr);
     own.setProperty ("Name", "Cathedral", nullptr);
-    own.setProperty ("LastPreset", "/home/someone/Documents/Keldorix/Send/Cathedral.rvp", nullptr);
+    const auto presetPath = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+                                .getChildFile ("Keldorix").getChildFile ("Send").getChildFile ("Cathedral.rvp")
+                                .getFullPathName();
+    own.setProperty ("LastPreset", presetPath, nullptr);
     juce::MemoryOutputStream ownBytes;
     own.writeToStream (ownBytes);
 
@@ -264,7 +313,7 @@ TEST (HostedVst3, StateCarriesValuesNameAndPresetFileBetweenInstances)
 
     ASSERT_TRUE (tree.isValid());
     EXPECT_EQ (tree["Name"].toString(), "Cathedral");
-    EXPECT_EQ (tree["LastPreset"].toString(), "/home/someone/Documents/Keldorix/Send/Cathedral.rvp");
+    EXPECT_EQ (tree["LastPreset"].toString(), presetPath);
 
     for (const auto& info : parameterTable)
     {
@@ -310,12 +359,7 @@ TEST (HostedVst3, OpensItsWindowLikeAHost)
         runMessageLoopFor (10);
     }
 
-    const auto screenshot = juce::File (KELDORIX_REVIEW_FOLDER).getChildFile ("editor-vst3.png");
-    screenshot.deleteFile();
-    const auto command = "import -window root -crop 964x350+0+0 '" + screenshot.getFullPathName() + "'";
-    ASSERT_EQ (std::system (command.toRawUTF8()), 0) << command;
-
-    const auto image = juce::ImageFileFormat::loadFrom (screenshot);
+    const auto image = grabScreen (window.getScreenBounds());
     ASSERT_TRUE (image.isValid());
 
     // The picture is there, and each knob shows its white pointer.
@@ -337,7 +381,44 @@ TEST (HostedVst3, OpensItsWindowLikeAHost)
     plugin.releaseResources();
 }
 
+#if JUCE_WINDOWS
+TEST (HostedVst3, CarriesItsWindowsVersionResource)
+{
+    const auto path = bundles["vst3"].getFullPathName().toWideCharPointer();
+    DWORD ignored = 0;
+    const auto size = GetFileVersionInfoSizeW (path, &ignored);
+    ASSERT_GT (size, 0u);
+
+    juce::HeapBlock<char> data (size);
+    ASSERT_TRUE (GetFileVersionInfoW (path, 0, size, data));
+
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE (VerQueryValueW (data, L"\\", (void**) &fixed, &length));
+    EXPECT_EQ (fixed->dwFileVersionMS, 0x00010000u);
+    EXPECT_EQ (fixed->dwFileVersionLS, 0u);
+
+    const std::map<std::wstring, juce::String> expected { { L"CompanyName", "Orrin Fields" },
+                                                          { L"FileDescription", "Keldorix" },
+                                                          { L"ProductName", "Keldorix" },
+                                                          { L"FileVersion", "1.0.0" },
+                                                          { L"ProductVersion", "1.0.0" } };
+
+    for (const auto& [key, value] : expected)
+    {
+        wchar_t* text = nullptr;
+        const auto query = L"\\StringFileInfo\\040904E4\\" + key;
+        ASSERT_TRUE (VerQueryValueW (data, query.c_str(), (void**) &text, &length)) << juce::String (key.c_str());
+        EXPECT_EQ (juce::String (text), value);
+    }
+}
+#endif
+
+#if JUCE_PLUGINHOST_LV2
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::Values ("vst3", "lv2"));
+#else
+INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::Values ("vst3"));
+#endif
 
 int main (int argc, char** argv)
 {
@@ -346,16 +427,32 @@ int main (int argc, char** argv)
     for (int i = 1; i + 1 < argc; i += 2)
         bundles[juce::String (argv[i]).trimCharactersAtStart ("-")] = juce::File (argv[i + 1]);
 
+   #if JUCE_PLUGINHOST_LV2
     if (bundles.count ("vst3") == 0 || bundles.count ("lv2") == 0)
     {
         std::cerr << "Usage: KeldorixHostTest --vst3 BUNDLE --lv2 BUNDLE\n";
         return 2;
     }
+   #else
+    if (bundles.count ("vst3") == 0)
+    {
+        std::cerr << "Usage: KeldorixHostTest --vst3 MODULE\n";
+        return 2;
+    }
+   #endif
 
     juce::ScopedJuceInitialiser_GUI framework;
 
+   #if JUCE_LINUX
     if (std::getenv ("DISPLAY") != nullptr)
         ignoreXErrors();
+   #endif
 
-    return RUN_ALL_TESTS();
+    const auto result = RUN_ALL_TESTS();
+
+    // One plain line to judge a run by where the exit code can't be trusted (under Wine).
+    const auto& tests = *::testing::UnitTest::GetInstance();
+    std::cout << "KeldorixHostTest: " << tests.successful_test_count() << " passed, "
+              << tests.failed_test_count() << " failed" << std::endl;
+    return result;
 }

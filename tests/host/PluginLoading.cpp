@@ -7,18 +7,22 @@ namespace
         if (bundle.hasFileExtension (".vst3"))
             return std::make_unique<juce::VST3PluginFormat>();
 
+       #if JUCE_PLUGINHOST_LV2
         if (bundle.hasFileExtension (".lv2"))
             return std::make_unique<juce::LV2PluginFormat>();
+       #endif
 
         return {};
     }
 
     juce::StringArray identifiersIn (juce::AudioPluginFormat& format, const juce::File& bundle)
     {
+       #if JUCE_PLUGINHOST_LV2
         // The LV2 format only finds plug-ins through a search of their bundle's parent folder.
         if (dynamic_cast<juce::LV2PluginFormat*> (&format) != nullptr)
             return format.searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()),
                                                  false, false);
+       #endif
 
         return { bundle.getFullPathName() };
     }

@@ -1,0 +1,51 @@
+#!/bin/sh
+# Checks the cross-built Windows VST3 in ./build-windows: its exports and imports, then the host
+# test loading it under Wine, with its editor on an Xvfb display.
+set -eu
+cd "$(dirname "$0")/.."
+
+module="build-windows/Keldorix_artefacts/Release/VST3/Keldorix.vst3/Contents/x86_64-win/Keldorix.vst3"
+host_test="build-windows/tests/host/KeldorixHostTest.exe"
+failed=0
+
+# A VST3 module exports its three entry points and nothing else.
+exports="$(x86_64-w64-mingw32-objdump -p "$module" | sed -n 's/^\s*\[ *[0-9]*\] \([A-Za-z_][A-Za-z0-9_]*\)$/\1/p' | sort | tr '\n' ' ')"
+if [ "$exports" != "ExitDll GetPluginFactory InitDll " ]; then
+    echo "FAILED: the module exports '$exports', not 'ExitDll GetPluginFactory InitDll'"
+    failed=1
+fi
+
+# Everything else is linked in: only DLLs that every Windows installation has may be imported.
+system_dlls=" advapi32.dll bcrypt.dll comctl32.dll comdlg32.dll crypt32.dll d2d1.dll d3d11.dll dwmapi.dll
+ dwrite.dll dxgi.dll gdi32.dll imm32.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll opengl32.dll
+ rpcrt4.dll setupapi.dll shcore.dll shell32.dll shlwapi.dll user32.dll uxtheme.dll version.dll
+ winhttp.dll wininet.dll winmm.dll ws2_32.dll wsock32.dll "
+for dll in $(x86_64-w64-mingw32-objdump -p "$module" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z'); do
+    case " $(echo $system_dlls) " in
+        *" $dll "*) ;;
+        *) echo "FAILED: the module imports $dll, which is not a Windows system DLL"; failed=1 ;;
+    esac
+done
+
+# A fresh Wine prefix, like the fresh HOME of the Linux tests. Wine's exit code can be 0 after
+# a crash and it prints CR LF, so the test program's own result line decides.
+prefix="$(mktemp -d)"
+log="build-windows/host-test.log"
+trap 'WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true; rm -rf "$prefix"' EXIT
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wineserver -k 2>/dev/null || true
+
+# Everything Wine does, even naming the module's path, runs on the display: a wineserver first
+# started without one keeps a desktop that cannot draw.
+xvfb-run -a -s "-screen 0 1280x800x24" \
+    sh -c 'wine "$0" --vst3 "$(winepath -w "$1")"; wineserver -w' "$host_test" "$module" > "$log" 2>&1 || true
+tr -d '\r' < "$log" | grep -v '^\s*$' | grep -E '^\[|Failure|Expected|Which is|Unhandled|passed,' || true
+
+result="$(tr -d '\r' < "$log" | sed -n 's/^KeldorixHostTest: \([0-9]* passed, [0-9]* failed\)$/\1/p')"
+if grep -q "Unhandled" "$log" || [ -z "$result" ] || [ "${result#* passed, }" != "0 failed" ] || [ "${result% passed,*}" = 0 ]; then
+    echo "FAILED: the Windows host test under Wine (${result:-no result line}); see $log"
+    failed=1
+fi
+
+[ "$failed" = 0 ] && echo "Windows VST3: exports, imports and host test under Wine passed ($result)"
+exit "$failed"
