@@ -89,32 +89,39 @@ void KeldorixAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     if (numSamples == 0 || chunkCapacity <= 0 || buffer.getNumChannels() < 2)
         return;
 
-    auto io = juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, 2);
-    auto wetWhole = juce::dsp::AudioBlock<float> (wetBuffer);
+    auto* const* io = buffer.getArrayOfWritePointers();
+    auto* const* wet = wetBuffer.getArrayOfWritePointers();
 
     for (int start = 0; start < numSamples;)
     {
         const auto length = juce::jmin (numSamples - start, chunkCapacity);
-        const auto dry = io.getSubBlock ((size_t) start, (size_t) length);
-        auto wet = wetWhole.getSubBlock (0, (size_t) length);
+        const float* const dry[] { io[0] + start, io[1] + start };
 
-        predelay.process (juce::dsp::ProcessContextNonReplacing<float> (dry, wet));
-        reverb.process (juce::dsp::ProcessContextReplacing<float> (wet));
+        // The reverb reads the delayed signal straight from the predelay's ring.
+        predelay.process (dry, length, [&] (const float* const* delayed, int offset, int spanLength)
+        {
+            const auto span = (size_t) spanLength;
+            juce::dsp::AudioBlock<float> wetSpan (wet, 2, span);
+            reverb.process (juce::dsp::ProcessContextNonReplacing<float> ({ delayed, 2, span }, wetSpan));
 
-        for (size_t c = 0; c < 2; ++c)
-            mixAndScale (dry.getChannelPointer (c), wet.getChannelPointer (c), length);
+            for (int c = 0; c < 2; ++c)
+                mixAndScale (io[c] + start + offset, wet[c], spanLength);
+        });
 
         start += length;
     }
 }
 
-void KeldorixAudioProcessor::mixAndScale (float* io, const float* wet, int numSamples) const noexcept
+void KeldorixAudioProcessor::mixAndScale (float* __restrict io, const float* __restrict wet, int numSamples) const noexcept
 {
     // The dry mix and the output gain in one vectorised pass, with the same roundings as two:
     // the dry product is added to the wet sample, then the sum is scaled.
     const auto dry = dryGain;
     const auto gain = outputGain;
 
+   #if JUCE_GCC
+    #pragma GCC unroll 4
+   #endif
     for (int i = 0; i < numSamples; ++i)
         io[i] = (wet[i] + io[i] * dry) * gain;
 }

@@ -86,7 +86,7 @@ private:
     void applyPendingParameters() noexcept;
     void presetLoaded (const juce::Result& result);
     void presetSaved (juce::FileBasedDocument::SaveResult result);
-    void mixAndScale (float* io, const float* wet, int numSamples) const noexcept;
+    void mixAndScale (float* __restrict io, const float* __restrict wet, int numSamples) const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeldorixAudioProcessor)
 };

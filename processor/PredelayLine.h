@@ -16,6 +16,49 @@ public:
     /** Delays one chunk of the input into the output. Allocates nothing. */
     void process (const juce::dsp::ProcessContextNonReplacing<float>& context) noexcept;
 
+    /** Delays one chunk of two channels without copying the delayed signal out of the ring:
+        `useDelayed (const float* const* delayed, int offset, int length)` is called for each
+        contiguous part of it, in order, where `delayed` holds the two channels of the samples
+        `offset` to `offset + length` of the chunk. They stay valid only until it returns. */
+    template <typename UseDelayed>
+    void process (const float* const* input, int numSamples, UseDelayed&& useDelayed) noexcept
+    {
+        const auto ringLength = buffer.getNumSamples();
+
+        if (ringLength == 0)
+            return;
+
+        updateDelay();
+
+        // Writing a whole span before reading it equals the sample-by-sample order (write D slots
+        // ahead, read, empty) as long as the written slots cannot wrap onto the unread ones, which
+        // holds for spans of at most ringLength - D samples: that is always the whole chunk unless
+        // a block is longer than the ring.
+        const auto maxSpan = ringLength - currentDelay;
+
+        for (int start = 0; start < numSamples; start += maxSpan)
+        {
+            const auto length = juce::jmin (maxSpan, numSamples - start);
+            write (input, start, length);
+
+            // The read slots are not emptied: with the delay fixed since the last clear, every
+            // slot is written again before it is next read, so emptying it changes nothing.
+            const auto readFirst = juce::jmin (length, ringLength - position);
+            const float* delayed[] { buffer.getReadPointer (0, position), buffer.getReadPointer (1, position) };
+            useDelayed (delayed, start, readFirst);
+
+            if (readFirst < length)
+            {
+                const float* wrapped[] { buffer.getReadPointer (0), buffer.getReadPointer (1) };
+                useDelayed (wrapped, start + readFirst, length - readFirst);
+            }
+
+            position += length;
+            if (position >= ringLength)
+                position -= ringLength;
+        }
+    }
+
     /** Requested delay as a fraction of the maximum, 0 to 1. Read at the start of every chunk. */
     float amount = 0.0f;
     juce::AudioBuffer<float> buffer;
@@ -27,7 +70,8 @@ public:
     int currentDelay = 0;
 
 private:
-    void processSpan (const juce::dsp::AudioBlock<const float>& input,
-                      juce::dsp::AudioBlock<float>& output,
-                      size_t numChannels) noexcept;
+    /** Empties the ring when the delay in samples changes. */
+    void updateDelay() noexcept;
+    /** Copies samples start to start + length of both input channels into the ring, D slots ahead. */
+    void write (const float* const* input, int start, int length) noexcept;
 };

@@ -136,6 +136,63 @@ TEST (SignalChain, LongBlocksInChunksMatchShortBlocks)
             ASSERT_EQ (one.getSample (c, i), two.getSample (c, i)) << c << ", " << i;
 }
 
+TEST (SignalChain, EqualsPredelayThenReverbThenMixAcrossRingWrapsAndDelayChanges)
+{
+    // The processor runs the reverb straight on the predelay's ring, in up to two parts per
+    // chunk: its output must equal the chain done step by step with separate buffers.
+    KeldorixAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 2500);
+
+    PredelayLine line;
+    line.prepare (48000.0);
+    juce::Reverb reverb;
+    reverb.setSampleRate (48000.0);
+
+    auto signal = noise (48000 * 4);
+    auto expected = signal;
+    juce::AudioBuffer<float> wet (2, 4000);
+    juce::Random random (7);
+
+    for (int start = 0; start < signal.getNumSamples();)
+    {
+        const auto length = juce::jmin (1 + random.nextInt (4000), signal.getNumSamples() - start);
+        const auto roomSizeValue = random.nextFloat();
+        const auto dryWetValue = random.nextFloat();
+        const auto predelayValue = random.nextInt (3) == 0 ? random.nextFloat() : line.amount;
+        setParameters (processor, { { roomSize, roomSizeValue }, { dryWet, dryWetValue }, { ParameterIndex::predelay, predelayValue } });
+
+        juce::Reverb::Parameters parameters;
+        parameters.roomSize = roomSizeValue;
+        parameters.damping = parameterTable[damping].defaultValue;
+        parameters.wetLevel = dryWetValue / 6.0f;
+        parameters.dryLevel = 0.0f;
+        parameters.width = parameterTable[width].defaultValue;
+        reverb.setParameters (parameters);
+        line.amount = predelayValue;
+
+        const auto dryGain = 1.0f - dryWetValue;
+        const auto outputGain = (std::exp (2.0f * parameterTable[output].defaultValue * 2.9957323f) - 1.0f) / 19.0f;
+
+        juce::dsp::AudioBlock<float> wetBlock (wet.getArrayOfWritePointers(), 2, (size_t) length);
+        const auto dryBlock = juce::dsp::AudioBlock<const float> (expected).getSubBlock ((size_t) start, (size_t) length);
+        line.process (juce::dsp::ProcessContextNonReplacing<float> (dryBlock, wetBlock));
+        reverb.processStereo (wet.getWritePointer (0), wet.getWritePointer (1), length);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < length; ++i)
+                expected.setSample (c, start + i, (wet.getSample (c, i) + expected.getSample (c, start + i) * dryGain) * outputGain);
+
+        juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), 2, start, length);
+        juce::MidiBuffer midi;
+        processor.processBlock (block, midi);
+        start += length;
+    }
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < signal.getNumSamples(); ++i)
+            ASSERT_EQ (signal.getSample (c, i), expected.getSample (c, i)) << c << ", " << i;
+}
+
 TEST (SignalChain, AChangeDuringABlockWaitsForTheNextBlock)
 {
     KeldorixAudioProcessor processor;
