@@ -36,8 +36,9 @@ export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wineserver -k 2>/dev/null || true
 
 # Everything Wine does, even naming the module's path, runs on the display: a wineserver first
-# started without one keeps a desktop that cannot draw.
-xvfb-run -a -s "-screen 0 1280x800x24" \
+# started without one keeps a desktop that cannot draw. A hang (a dialog nobody answers) ends
+# after ten minutes and counts as a failure.
+timeout 600 xvfb-run -a -s "-screen 0 1280x800x24" \
     sh -c 'wine "$0" --vst3 "$(winepath -w "$1")"; wineserver -w' "$host_test" "$module" > "$log" 2>&1 || true
 tr -d '\r' < "$log" | grep -v '^\s*$' | grep -E '^\[|Failure|Expected|Which is|Unhandled|passed,' || true
 
