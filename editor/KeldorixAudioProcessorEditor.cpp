@@ -51,9 +51,8 @@ void KeldorixAudioProcessorEditor::resized()
 {
     presetSelector->setBounds (EditorLayout::presetSelectorBounds);
 
-    for (const auto index : { ParameterIndex::roomSize, ParameterIndex::predelay, ParameterIndex::width,
-                              ParameterIndex::damping, ParameterIndex::dryWet, ParameterIndex::output })
-        knobs[index]->setBounds (EditorLayout::knobBounds[(size_t) index]);
+    for (int i = 0; i < knobs.size(); ++i)
+        knobs[i]->setBounds (EditorLayout::knobBounds[(size_t) i]);
 }
 
 void KeldorixAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*)

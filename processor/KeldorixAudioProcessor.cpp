@@ -15,9 +15,10 @@ KeldorixAudioProcessor::KeldorixAudioProcessor()
                                                                      juce::NormalisableRange<float> (0.0f, 1.0f, 0.01f),
                                                                      info.defaultValue));
         preset.values[(size_t) info.index].store (info.defaultValue);
-        dspUpdatePending = true;
-        uiUpdatePending = true;
     }
+
+    dspUpdatePending = true;
+    uiUpdatePending = true;
 
     for (auto* parameter : root->getParameters (false))
         parameter->addListener (this);

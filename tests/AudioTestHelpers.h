@@ -2,6 +2,8 @@
 
 #include "processor/KeldorixAudioProcessor.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 
 /** Sets parameters by index, as the editor or host automation would. */
@@ -54,4 +56,18 @@ inline int firstSampleAbove (const juce::AudioBuffer<float>& buffer, float thres
                 return i;
 
     return -1;
+}
+
+/** Whether both channels of two buffers hold the same samples, bit for bit, from `from` on;
+    a failure names the first sample that differs. */
+inline ::testing::AssertionResult sameSamples (const juce::AudioBuffer<float>& actual,
+                                               const juce::AudioBuffer<float>& expected, int from = 0)
+{
+    for (int c = 0; c < 2; ++c)
+        for (int i = from; i < actual.getNumSamples(); ++i)
+            if (actual.getSample (c, i) != expected.getSample (c, i))
+                return ::testing::AssertionFailure() << "channel " << c << ", sample " << i << ": "
+                                                     << actual.getSample (c, i) << " != " << expected.getSample (c, i);
+
+    return ::testing::AssertionSuccess();
 }

@@ -89,9 +89,7 @@ TEST (SignalChain, FullyDryPassesTheInputOnceTheWetLevelHasSettled)
     processInBlocks (processor, signal, 256);
 
     // The reverb's own wet level glides to zero over 10 ms; after that the dry signal is exact.
-    for (int c = 0; c < 2; ++c)
-        for (int i = 4800; i < signal.getNumSamples(); ++i)
-            ASSERT_EQ (signal.getSample (c, i), input.getSample (c, i)) << c << ", " << i;
+    EXPECT_TRUE (sameSamples (signal, input, 4800));
 }
 
 TEST (SignalChain, FullyWetLeavesNoDrySignalAndStartsAfterThePredelay)
@@ -131,9 +129,7 @@ TEST (SignalChain, LongBlocksInChunksMatchShortBlocks)
     processInBlocks (chunked, one, 1024);
     processInBlocks (plain, two, 512);
 
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < one.getNumSamples(); ++i)
-            ASSERT_EQ (one.getSample (c, i), two.getSample (c, i)) << c << ", " << i;
+    EXPECT_TRUE (sameSamples (one, two));
 }
 
 TEST (SignalChain, EqualsPredelayThenReverbThenMixAcrossRingWrapsAndDelayChanges)
@@ -188,9 +184,7 @@ TEST (SignalChain, EqualsPredelayThenReverbThenMixAcrossRingWrapsAndDelayChanges
         start += length;
     }
 
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < signal.getNumSamples(); ++i)
-            ASSERT_EQ (signal.getSample (c, i), expected.getSample (c, i)) << c << ", " << i;
+    EXPECT_TRUE (sameSamples (signal, expected));
 }
 
 TEST (SignalChain, AChangeDuringABlockWaitsForTheNextBlock)

@@ -1,8 +1,6 @@
 #include "Renderer.h"
 
 #include "presets/FactoryPresetTable.h"
-#include "presets/FactoryPresets.h"
-#include "presets/TreeStream.h"
 #include "processor/KeldorixAudioProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -12,7 +10,6 @@ namespace
     /** The six values of a preset given by path or by factory name, or a reason. */
     juce::Result presetValues (const juce::String& nameOrPath, std::array<float, numParameters>& values)
     {
-        juce::ValueTree tree;
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (nameOrPath);
 
         if (nameOrPath.endsWithIgnoreCase (".rvp") || file.existsAsFile())
@@ -27,19 +24,13 @@ namespace
             return juce::Result::ok();
         }
 
-        for (size_t row = 0; row < factoryPresetTable.size(); ++row)
+        // The table holds exactly the values that the compiled-in preset files store.
+        for (const auto& info : factoryPresetTable)
         {
-            const auto& info = factoryPresetTable[row];
-
             if (nameOrPath.equalsIgnoreCase (info.installedName)
                 || nameOrPath.equalsIgnoreCase (juce::String (info.subfolder) + "/" + info.installedName))
             {
-                const auto data = getFactoryPresetData ((int) row);
-                tree = readTreeFromData (data.getData(), data.getSize());
-
-                for (const auto& parameter : parameterTable)
-                    values[(size_t) parameter.index] = Preset::valueFromTree (tree, parameter);
-
+                values = info.values;
                 return juce::Result::ok();
             }
         }
