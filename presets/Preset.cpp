@@ -1,9 +1,11 @@
 #include "presets/Preset.h"
 
 #include "presets/PresetFolder.h"
+#include "presets/RegularFile.h"
 #include "presets/TreeStream.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -11,7 +13,39 @@ namespace
     const juce::Identifier presetType ("Keldorix_Preset");
 }
 
-juce::File Preset::lastDocumentOpened;
+namespace
+{
+    /** Where every instance's open dialog starts; reset to the preset folder by each new
+        Preset. Hosts may build processors on several threads at once, hence the lock. */
+    class LastDocumentOpened
+    {
+    public:
+        static juce::File get()
+        {
+            const juce::SpinLock::ScopedLockType scopedLock (lock());
+            return file();
+        }
+
+        static void set (const juce::File& newFile)
+        {
+            const juce::SpinLock::ScopedLockType scopedLock (lock());
+            file() = newFile;
+        }
+
+    private:
+        static juce::SpinLock& lock()
+        {
+            static juce::SpinLock instance;
+            return instance;
+        }
+
+        static juce::File& file()
+        {
+            static juce::File instance;
+            return instance;
+        }
+    };
+}
 
 Preset::Preset()
     : FileBasedDocument (".rvp", "*.rvp", "Load preset...", "Save preset as...")
@@ -19,7 +53,7 @@ Preset::Preset()
     for (const auto& info : parameterTable)
         values[(size_t) info.index].store (info.defaultValue);
 
-    lastDocumentOpened = getPresetFolder();
+    LastDocumentOpened::set (getPresetFolder());
 
     // Creates the weak-reference master here, so that threads restoring host state only read it.
     juce::WeakReference<Preset> (this).get();
@@ -36,15 +70,12 @@ juce::Result Preset::loadDocument (const juce::File& file)
     // whole (a name runs to the first zero byte) could take any amount of memory.
     constexpr juce::int64 largestPresetFile = 1 << 20;
 
-    if (! file.existsAsFile() || file.getSize() > largestPresetFile)
+    juce::MemoryBlock content;
+
+    if (! readRegularFile (file, largestPresetFile, content))
         return juce::Result::fail ("Cannot load");
 
-    juce::FileInputStream input (file);
-
-    if (! input.openedOk())
-        return juce::Result::fail ("Cannot load");
-
-    const auto tree = readTreeFromStream (input);
+    const auto tree = readTreeFromData (content.getData(), content.getSize());
 
     if (! tree.isValid())
         return juce::Result::fail ("Cannot load");
@@ -96,12 +127,12 @@ juce::Result Preset::saveDocument (const juce::File& file)
 
 juce::File Preset::getLastDocumentOpened()
 {
-    return lastDocumentOpened;
+    return LastDocumentOpened::get();
 }
 
 void Preset::setLastDocumentOpened (const juce::File& file)
 {
-    lastDocumentOpened = file;
+    LastDocumentOpened::set (file);
 }
 
 void Preset::saveToTree (juce::ValueTree& tree) const
@@ -140,8 +171,20 @@ juce::String Preset::nameFromTree (const juce::ValueTree& tree)
 
 float Preset::valueFromTree (const juce::ValueTree& tree, const ParameterInfo& parameter)
 {
-    const auto value = (float) (double) tree.getProperty (parameter.id, (double) parameter.defaultValue);
-    return std::isfinite (value) ? value : parameter.defaultValue;
+    // A value that is missing, not finite (the reader leaves such numbers out) or too large
+    // for a float takes the default; any other is limited to the parameter's range, so that
+    // the mirror and the audio use the value the host shows.
+    const auto* stored = tree.getPropertyPointer (parameter.id);
+
+    if (stored == nullptr)
+        return parameter.defaultValue;
+
+    const auto value = (double) *stored;
+
+    if (! std::isfinite (value) || std::abs (value) > (double) std::numeric_limits<float>::max())
+        return parameter.defaultValue;
+
+    return juce::jlimit (0.0f, 1.0f, (float) value);
 }
 
 juce::String Preset::textFromTree (const juce::ValueTree& tree, const juce::Identifier& property)
@@ -177,6 +220,7 @@ void Preset::restore (const juce::String& newName, const juce::File& file)
     {
         preset.name = newName;
         preset.setFile (file);
+        preset.onRestored();
     });
 }
 

@@ -43,8 +43,9 @@ public:
     /** The name a tree holds, or "Unnamed". */
     static juce::String nameFromTree (const juce::ValueTree& tree);
 
-    /** A parameter's value in a tree, narrowed to float; its default when absent, or when the
-        stored number is not finite (which would otherwise reach the audio as NaN). */
+    /** A parameter's value in a tree, narrowed to float and limited to 0 to 1; its default when
+        absent or unreadable, or when the stored number is not finite as a float (which would
+        otherwise reach the audio as NaN). */
     static float valueFromTree (const juce::ValueTree& tree, const ParameterInfo& parameter);
 
     /** The text of a property, empty when absent; a number that is not finite has no text. */
@@ -73,11 +74,13 @@ public:
     /** Publishes the name and the document's file after they changed on the message thread. */
     void publish();
 
+    /** Called on the message thread once a name and file given through restore have reached
+        the document. */
+    std::function<void()> onRestored = [] {};
+
     std::array<std::atomic<float>, numParameters> values;
     juce::String name { "untittled" };
 
-    /** Where every instance's open dialog starts; reset to the preset folder by each new Preset. */
-    static juce::File lastDocumentOpened;
 
 private:
     void callOnMessageThread (std::function<void (Preset&)> change);

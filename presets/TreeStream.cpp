@@ -1,6 +1,7 @@
 #include "presets/TreeStream.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -74,8 +75,18 @@ namespace
             {
                 const auto name = readString();
 
-                if (name.isNotEmpty())
-                    tree.setProperty (name, readVar (depth), nullptr);
+                if (name.isEmpty())
+                    continue;
+
+                // A property whose number is not finite is left out, replacing any earlier
+                // value of the same name as a later one would.
+                bool notFinite = false;
+                auto value = readPropertyValue (depth, notFinite);
+
+                if (notFinite)
+                    tree.removeProperty (name, nullptr);
+                else
+                    tree.setProperty (name, std::move (value), nullptr);
             }
 
             // A child without a type (which includes the end of the data) ends the children.
@@ -120,6 +131,17 @@ namespace
             return textFromUtf8 (data, (size_t) (end - data));
         }
 
+        /** The framework cannot compare or print a var holding NaN or an infinity without
+            undefined behaviour (setting a property twice compares the values), so no such
+            number enters a tree: it reads as void, and a property holding one is left out. */
+        juce::var readPropertyValue (int depth, bool& notFinite)
+        {
+            notFiniteNumber = false;
+            auto value = readVar (depth);
+            notFinite = value.isVoid() && notFiniteNumber;
+            return value;
+        }
+
         juce::var readVar (int depth)
         {
             const auto numBytes = input.readCompressedInt();
@@ -133,7 +155,12 @@ namespace
                 case int64Marker:   return input.readInt64();
                 case trueMarker:    return true;
                 case falseMarker:   return false;
-                case doubleMarker:  return input.readDouble();
+                case doubleMarker:
+                {
+                    const auto value = input.readDouble();
+                    notFiniteNumber = ! std::isfinite (value);
+                    return notFiniteNumber ? juce::var() : juce::var (value);
+                }
 
                 case stringMarker:
                 {
@@ -174,6 +201,7 @@ namespace
         }
 
         juce::InputStream& input;
+        bool notFiniteNumber = false;
     };
 }
 

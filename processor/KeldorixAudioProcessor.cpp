@@ -5,6 +5,10 @@
 #include "processor/ReverbTail.h"
 
 KeldorixAudioProcessor::KeldorixAudioProcessor()
+    // Enabled by default: hosts built on the framework leave a disabled bus off and hand it no
+    // audio, and the LV2 bundle would mark its audio ports optional.
+    : juce::AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                             .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
     auto root = std::make_unique<juce::AudioProcessorParameterGroup> ("Root", "Root", " - ");
 
@@ -24,6 +28,7 @@ KeldorixAudioProcessor::KeldorixAudioProcessor()
         parameter->addListener (this);
 
     setParameterTree (std::move (*root));
+    preset.onRestored = [this] { uiUpdatePending = true; };
     startTimer (30);
 }
 
@@ -44,16 +49,20 @@ void KeldorixAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
     predelay.prepare (sampleRate);
     reverb.prepare ({ sampleRate, (juce::uint32) juce::jmax (1, chunkCapacity), 2 });
     wetBuffer.setSize (2, chunkCapacity, false, true, false);
+
+    // The reverb keeps its rings when the rate stays the same: playback starts from silence.
+    reset();
 }
 
 void KeldorixAudioProcessor::releaseResources()
 {
-    reverb.reset();
+    reset();
 }
 
 void KeldorixAudioProcessor::reset()
 {
     reverb.reset();
+    predelay.reset();
 }
 
 void KeldorixAudioProcessor::applyPendingParameters() noexcept
@@ -151,7 +160,13 @@ bool KeldorixAudioProcessor::hasEditor() const
 }
 
 //==============================================================================
-int KeldorixAudioProcessor::getNumPrograms()                                    { return 1; }
+int KeldorixAudioProcessor::getNumPrograms()
+{
+    // LV2 uses programs only to list presets, where the one unnamed program would show as a
+    // blank entry; the other formats keep it.
+    return wrapperType == wrapperType_LV2 ? 0 : 1;
+}
+
 int KeldorixAudioProcessor::getCurrentProgram()                                 { return 0; }
 void KeldorixAudioProcessor::setCurrentProgram (int)                            {}
 const juce::String KeldorixAudioProcessor::getProgramName (int)                 { return {}; }
@@ -191,7 +206,8 @@ void KeldorixAudioProcessor::setStateInformation (const void* data, int sizeInBy
     const auto path = Preset::textFromTree (tree, "LastPreset");
     const auto isPresetPath = juce::File::isAbsolutePath (path) && juce::File (path).hasFileExtension (".rvp");
 
-    // The name and the file belong to the message thread; the preset hands them over.
+    // The name and the file belong to the message thread; the preset hands them over, and
+    // the editor shows them once they have arrived.
     preset.restore (Preset::nameFromTree (tree), isPresetPath ? juce::File (path) : juce::File());
 }
 
@@ -280,7 +296,18 @@ void KeldorixAudioProcessor::resetPreset()
 }
 
 //==============================================================================
+namespace
+{
+    thread_local KeldorixAudioProcessor* lastCreated = nullptr;
+}
+
+KeldorixAudioProcessor* KeldorixAudioProcessor::lastCreatedOnThisThread() noexcept
+{
+    return lastCreated;
+}
+
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new KeldorixAudioProcessor();
+    lastCreated = new KeldorixAudioProcessor();
+    return lastCreated;
 }

@@ -62,6 +62,10 @@ public:
         its name. Message thread. */
     void resetPreset();
 
+    /** The processor that the plug-in's factory function last made on the calling thread, for
+        format code that must reach the processor behind a wrapper's instance. */
+    static KeldorixAudioProcessor* lastCreatedOnThisThread() noexcept;
+
     /** Keeps the process-wide pictures and look and feel alive; declared first so that it
         outlives everything below. */
     juce::SharedResourcePointer<SharedCommonData> sharedCommonData;

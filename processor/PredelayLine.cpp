@@ -11,6 +11,11 @@ void PredelayLine::prepare (double sampleRate)
     position = 0;
 }
 
+void PredelayLine::reset() noexcept
+{
+    buffer.clear();
+}
+
 void PredelayLine::process (const juce::dsp::ProcessContextNonReplacing<float>& context) noexcept
 {
     const auto& input = context.getInputBlock();

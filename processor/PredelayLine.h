@@ -13,6 +13,9 @@ public:
     /** Sizes the ring for a sample rate and empties it. Allocates: not for the audio thread. */
     void prepare (double sampleRate);
 
+    /** Empties the ring, keeping the delay in force. */
+    void reset() noexcept;
+
     /** Delays one chunk of the input into the output. Allocates nothing. */
     void process (const juce::dsp::ProcessContextNonReplacing<float>& context) noexcept;
 

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the state fuzzer with clang, AddressSanitizer and UndefinedBehaviorSanitizer into
-# ./build-asan and runs it for a bounded time over the seed corpus. Any crash, leak, hang
-# (over 5 s for one input) or allocation over 8 MB fails the run.
+# ./build-asan and runs it for a bounded time over the seed corpus, with a dictionary of the
+# stream's markers and names. Any crash, leak, hang (over 5 s for one input), allocation over
+# 8 MB, or failed check of the values and audio after a load fails the run.
 # Usage: sh scripts/fuzz.sh [SECONDS]
 set -eu
 cd "$(dirname "$0")/.."
@@ -19,13 +20,13 @@ trap 'rm -rf "$work"' EXIT
 # New inputs go to a scratch corpus; the committed seeds are only read.
 set +e
 HOME="$work/home" UBSAN_OPTIONS="$ubsanOptions" \
-    build-asan/tests/fuzz/KeldorixFuzzer "$work/corpus" tests/fuzz/corpus \
+    build-asan/tests/fuzz/KeldorixFuzzer "$work/corpus" tests/fuzz/corpus -dict=tests/fuzz/state.dict \
         -max_total_time="$seconds" -timeout=5 -rss_limit_mb=1024 -malloc_limit_mb=8 \
         -print_final_stats=1 -artifact_prefix="$work/" > "$work/log" 2>&1
 status=$?
 set -e
 
-grep -A12 "ERROR: LeakSanitizer\|ERROR: AddressSanitizer" "$work/log" | head -40; tail -n 30 "$work/log"
+grep -A12 "ERROR: LeakSanitizer\|ERROR: AddressSanitizer\|FUZZ CHECK FAILED" "$work/log" | head -40; tail -n 30 "$work/log"
 for artifact in "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*; do
     [ -e "$artifact" ] && echo "Input: $(base64 -w0 "$artifact")"
 done

@@ -138,16 +138,26 @@ TEST (Editor, ClosingWithAChangeOnItsWayCallsNothingOnTheClosedEditor)
     ScopedHome home;
     KeldorixAudioProcessor processor;
 
+    // Another listener of the processor's change messages sees each message arrive after the
+    // editor that it was also meant for has gone (under AddressSanitizer, a call on the closed
+    // editor would stop the run).
+    struct Counter : public juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+        int count = 0;
+    } counter;
+    processor.addChangeListener (&counter);
+
     for (int i = 0; i < 20; ++i)
     {
         OpenEditor open (processor);
         processor.getParameters()[ParameterIndex::output]->setValueNotifyingHost ((float) i / 20.0f);
         processor.timerCallback(); // the change message is now on its way
         open.close();
-        runMessageLoopFor (5);
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return counter.count == i + 1; }, 1000)) << i;
     }
 
-    EXPECT_EQ (processor.getActiveEditor(), nullptr);
+    processor.removeChangeListener (&counter);
 }
 
 TEST (PresetSelector, ShowsTheCurrentFileOrNoneAndTheMenuFollowsTheFolder)

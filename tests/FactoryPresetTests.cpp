@@ -2,9 +2,11 @@
 #include "presets/PresetFolder.h"
 #include "presets/TreeStream.h"
 #include "processor/KeldorixAudioProcessor.h"
+#include "tests/AudioTestHelpers.h"
 #include "tests/ScopedHome.h"
 
 #include <BinaryData.h>
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -121,12 +123,14 @@ TEST (FactoryPresets, AnUnwritableDocumentsFolderIsSilentAndThePluginWorks)
     home.documents().replaceWithText ("the documents folder is a file"); // nothing can go below it
 
     KeldorixAudioProcessor processor;
+    processor.getParameters()[ParameterIndex::predelay]->setValueNotifyingHost (0.0f);
     processor.prepareToPlay (44100.0, 64);
-    juce::AudioBuffer<float> block (2, 64);
-    block.clear();
-    juce::MidiBuffer midi;
-    processor.processBlock (block, midi);
+    auto signal = impulse (4096);
+    processInBlocks (processor, signal, 64);
 
+    // The dry impulse, then the reverb's first echoes.
+    EXPECT_EQ (firstSampleAbove (signal), 0);
+    EXPECT_GT (firstSampleAbove (signal, 1.0e-4f, 1), 1000);
     EXPECT_FALSE (getPresetFolder().exists());
 }
 

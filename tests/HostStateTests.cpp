@@ -112,13 +112,26 @@ TEST (HostState, MissingDamagedAndOutOfRangeStateTakesDefaultsAndLimits)
     EXPECT_EQ (processor.getParameters()[ParameterIndex::output]->getValue(), 1.0f);
     EXPECT_EQ (processor.preset.values[ParameterIndex::output].load(), 1.0f);
 
-    // Garbage of every size never fails the call.
+    // Garbage of every size leaves every value within its range, the same for the host as in
+    // use, and a state that saves and restores to the same bytes.
     juce::Random random (3);
     for (int size = 1; size < 300; size += 7)
     {
         juce::MemoryBlock junk ((size_t) size);
         random.fillBitsRandomly (junk.getData(), junk.getSize());
         processor.setStateInformation (junk.getData(), size);
+
+        for (const auto& info : parameterTable)
+        {
+            const auto value = processor.getParameters()[info.index]->getValue();
+            EXPECT_TRUE (value >= 0.0f && value <= 1.0f) << size << ", " << info.id;
+            EXPECT_EQ (processor.preset.values[(size_t) info.index].load(), value) << size << ", " << info.id;
+        }
+
+        const auto saved = stateOf (processor);
+        KeldorixAudioProcessor other;
+        other.setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_EQ (stateOf (other), saved) << size;
     }
 }
 
@@ -138,7 +151,8 @@ TEST (HostState, NumbersThatAreNotFiniteTakeTheDefaultsAndTheAudioStaysClean)
     EXPECT_FLOAT_EQ (processor.getParameters()[ParameterIndex::roomSize]->getValue(), 0.7f);
     EXPECT_FLOAT_EQ (processor.getParameters()[ParameterIndex::output]->getValue(), 0.5f);
     EXPECT_FLOAT_EQ (processor.getParameters()[ParameterIndex::width]->getValue(), 0.8f);
-    EXPECT_EQ (processor.preset.name, "");
+    // A name that is a number, and not finite, is no name at all.
+    EXPECT_EQ (processor.preset.name, "Unnamed");
     EXPECT_EQ (processor.preset.getFile(), juce::File());
 
     juce::AudioBuffer<float> block (2, 256);

@@ -127,11 +127,12 @@ TEST (PresetFormat, ReadsEveryKindOfValue)
     Preset preset;
     preset.loadFromTree (read (block));
 
-    EXPECT_EQ (preset.values[0].load(), 2.0f);
+    // Numbers beyond the range are limited to it.
+    EXPECT_EQ (preset.values[0].load(), 1.0f);
     EXPECT_EQ (preset.values[1].load(), 1.0f);
     EXPECT_EQ (preset.values[2].load(), 0.0f);
     EXPECT_EQ (preset.values[3].load(), 0.25f);
-    EXPECT_EQ (preset.values[4].load(), 3.0f);
+    EXPECT_EQ (preset.values[4].load(), 1.0f);
     EXPECT_EQ (preset.values[5].load(), 0.0f);
     EXPECT_EQ (preset.name, "Unnamed");
 

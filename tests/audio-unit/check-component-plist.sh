@@ -12,7 +12,9 @@ plist="$3/Keldorix-AU-Info.plist"
 "$juceaide" plist AU "$info" "$plist"
 
 failed=0
+checked=0
 expect() {
+    checked=$((checked + 1))
     key="$1"; value="$2"
     found="$(grep -A1 "<key>$key</key>" "$plist" | sed -n '2s/^\s*<[a-z]*>\(.*\)<\/[a-z]*>\s*$/\1/p')"
     if [ "$found" != "$value" ]; then
@@ -32,5 +34,5 @@ expect subtype "Kdx3"
 expect manufacturer "Orfd"
 expect version "65536"
 
-[ "$failed" = 0 ] && echo "Audio Unit component description: as specified"
+[ "$failed" = 0 ] && echo "Audio Unit Info.plist: $checked keys checked (bundle name, executable, identifier, version; component name, factory function, type aufx, subtype Kdx3, manufacturer Orfd, version 65536)"
 exit "$failed"

@@ -6,6 +6,10 @@
  #include "tests/XErrorHandler.h"
 #endif
 
+#if JUCE_PLUGINHOST_LV2
+ #include "RawLv2Host.h"
+#endif
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -47,7 +51,6 @@ namespace
 
     void processOneBlock (juce::AudioPluginInstance& plugin)
     {
-        plugin.enableAllBuses();
         plugin.prepareToPlay (44100.0, 512);
         juce::AudioBuffer<float> buffer (2, 512);
         buffer.clear();
@@ -174,10 +177,13 @@ TEST_P (HostedPlugin, ReverberatesAnImpulseAfterThePredelay)
     ASSERT_NE (loaded.instance, nullptr);
     auto& plugin = *loaded.instance;
 
+    // As loaded, with nothing enabled by the host: the stereo buses are on.
+    EXPECT_EQ (plugin.getTotalNumInputChannels(), 2);
+    EXPECT_EQ (plugin.getTotalNumOutputChannels(), 2);
+
     hostedParameter (plugin, parameterTable[ParameterIndex::dryWet], isVst3())->setValueNotifyingHost (1.0f);
     hostedParameter (plugin, parameterTable[ParameterIndex::predelay], isVst3())->setValueNotifyingHost (0.3f);
 
-    plugin.enableAllBuses();
     plugin.prepareToPlay (44100.0, 512);
 
     // One second, an impulse at the start; 6615 samples is 0.3 of the 22051-sample maximum.
@@ -217,6 +223,100 @@ TEST_P (HostedPlugin, ReverberatesAnImpulseAfterThePredelay)
     EXPECT_LT (firstSound, 6615 + 2205);
     EXPECT_GT (energy, 1.0e-4f);
 }
+
+namespace
+{
+    /** Noise, then what follows in silence: written into `after`. */
+    template <typename Process>
+    void noiseThenSilence (Process&& process, juce::AudioBuffer<float>& after, std::function<void()> restart)
+    {
+        juce::Random random (5);
+        juce::AudioBuffer<float> block (2, 512);
+
+        for (int i = 0; i < 40; ++i)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int k = 0; k < 512; ++k)
+                    block.setSample (c, k, random.nextFloat() * 2.0f - 1.0f);
+
+            process (block);
+        }
+
+        restart();
+
+        for (int start = 0; start < after.getNumSamples(); start += 512)
+        {
+            block.clear();
+            process (block);
+
+            for (int c = 0; c < 2; ++c)
+                after.copyFrom (c, start, block, c, 0, 512);
+        }
+    }
+
+    int firstNonZero (const juce::AudioBuffer<float>& buffer)
+    {
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            for (int c = 0; c < buffer.getNumChannels(); ++c)
+                if (buffer.getSample (c, i) != 0.0f)
+                    return i;
+
+        return -1;
+    }
+}
+
+TEST_P (HostedPlugin, ActivationStartsFromSilence)
+{
+    // A second of silence after the host stopped and started the plug-in again: with the
+    // predelay at 0.3 and the room at its largest, anything left over would sound.
+    juce::AudioBuffer<float> after (2, 44544);
+
+    if (isVst3())
+    {
+        auto loaded = load();
+        ASSERT_NE (loaded.instance, nullptr);
+        auto& plugin = *loaded.instance;
+        hostedParameter (plugin, parameterTable[ParameterIndex::roomSize], true)->setValueNotifyingHost (1.0f);
+        plugin.prepareToPlay (44100.0, 512);
+        juce::MidiBuffer midi;
+
+        noiseThenSilence ([&] (juce::AudioBuffer<float>& block) { plugin.processBlock (block, midi); }, after,
+                          [&] { plugin.releaseResources(); plugin.prepareToPlay (44100.0, 512); });
+        plugin.releaseResources();
+    }
+   #if JUCE_PLUGINHOST_LV2
+    else
+    {
+        // The framework's LV2 hosting makes a new instance on every prepareToPlay, so it never
+        // activates one twice: this drives the LV2 as Ardour does, deactivate and activate.
+        RawLv2Host host (bundles["lv2"], 44100.0, 512);
+        ASSERT_EQ (host.getError(), "");
+        host.activate();
+
+        noiseThenSilence ([&] (juce::AudioBuffer<float>& block) { host.run (block.getArrayOfWritePointers(), 512); }, after,
+                          [&] { host.deactivate(); host.activate(); });
+        host.deactivate();
+    }
+   #endif
+
+    EXPECT_EQ (firstNonZero (after), -1);
+}
+
+#if JUCE_PLUGINHOST_LV2
+TEST (HostedLv2, ListsNoBlankPresetAndNoOptionalAudioPort)
+{
+    // Hosts list every pset:Preset of the bundle in their preset menus.
+    const auto dsp = bundles["lv2"].getChildFile ("dsp.ttl").loadFileAsString();
+    ASSERT_TRUE (dsp.contains ("lv2:ReverbPlugin"));
+    EXPECT_FALSE (dsp.contains ("pset:Preset"));
+
+    for (const auto& port : { "audio_in_1", "audio_in_2", "audio_out_1", "audio_out_2" })
+    {
+        const auto block = dsp.fromFirstOccurrenceOf (juce::String ("\"") + port + "\"", false, false).upToFirstOccurrenceOf ("]", false, false);
+        EXPECT_FALSE (block.contains ("connectionOptional")) << port;
+    }
+}
+#endif
 
 namespace
 {
@@ -334,7 +434,6 @@ TEST (HostedVst3, OpensItsWindowLikeAHost)
     ASSERT_TRUE (plugin.hasEditor());
 
     // Audio runs while the window is open, as in a host.
-    plugin.enableAllBuses();
     plugin.prepareToPlay (44100.0, 512);
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());

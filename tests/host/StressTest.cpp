@@ -27,7 +27,6 @@ namespace
         {
             loaded = loadPlugin (bundles[GetParam()]);
             ASSERT_NE (loaded.instance, nullptr) << loaded.error;
-            loaded.instance->enableAllBuses();
         }
 
         juce::AudioProcessorParameter* parameter (int index)
@@ -244,7 +243,6 @@ TEST_P (HostStress, ParametersFromTwoThreadsWhileAThirdProcesses)
     auto restored = loadPlugin (bundles[GetParam()]);
     ASSERT_NE (restored.instance, nullptr);
     restored.instance->setStateInformation (state.getData(), (int) state.getSize());
-    restored.instance->enableAllBuses();
     restored.instance->prepareToPlay (48000.0, 256);
     restored.instance->processBlock (block, midi);
 
