@@ -1,4 +1,5 @@
 #include "TemporaryHome.h"
+#include "processor/GainCurves.h"
 #include "processor/KeldorixAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -46,7 +47,7 @@ namespace
             juce::Reverb::Parameters parameters;
             parameters.roomSize = parameterTable[ParameterIndex::roomSize].defaultValue;
             parameters.damping = parameterTable[ParameterIndex::damping].defaultValue;
-            parameters.wetLevel = parameterTable[ParameterIndex::dryWet].defaultValue / 6.0f;
+            parameters.wetLevel = GainCurves::wetLevel (parameterTable[ParameterIndex::dryWet].defaultValue);
             parameters.dryLevel = 0.0f;
             parameters.width = parameterTable[ParameterIndex::width].defaultValue;
             reverb.setParameters (parameters);

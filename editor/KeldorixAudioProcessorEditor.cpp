@@ -1,6 +1,7 @@
 #include "editor/KeldorixAudioProcessorEditor.h"
 
 #include "editor/EditorLayout.h"
+#include "editor/SharedCommonData.h"
 
 KeldorixAudioProcessorEditor::KeldorixAudioProcessorEditor (KeldorixAudioProcessor& processor)
     : AudioProcessorEditor (processor),

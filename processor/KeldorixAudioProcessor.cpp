@@ -1,8 +1,8 @@
 #include "processor/KeldorixAudioProcessor.h"
 
 #include "editor/KeldorixAudioProcessorEditor.h"
+#include "editor/SharedCommonData.h"
 #include "presets/TreeStream.h"
-#include "processor/ReverbTail.h"
 
 KeldorixAudioProcessor::KeldorixAudioProcessor()
     // Enabled by default: hosts built on the framework leave a disabled bus off and hand it no
@@ -45,103 +45,40 @@ const juce::String KeldorixAudioProcessor::getName() const
 //==============================================================================
 void KeldorixAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    chunkCapacity = juce::jmax (0, juce::roundToInt ((float) maximumExpectedSamplesPerBlock * 1.2f));
-    predelay.prepare (sampleRate);
-    reverb.prepare ({ sampleRate, (juce::uint32) juce::jmax (1, chunkCapacity), 2 });
-    wetBuffer.setSize (2, chunkCapacity, false, true, false);
-
-    // The reverb keeps its rings when the rate stays the same: playback starts from silence.
-    reset();
+    signalChain.prepare (sampleRate, maximumExpectedSamplesPerBlock);
 }
 
 void KeldorixAudioProcessor::releaseResources()
 {
-    reset();
+    signalChain.reset();
 }
 
 void KeldorixAudioProcessor::reset()
 {
-    reverb.reset();
-    predelay.reset();
+    signalChain.reset();
 }
 
-void KeldorixAudioProcessor::applyPendingParameters() noexcept
+std::array<float, numParameters> KeldorixAudioProcessor::valuesInUse() const noexcept
 {
-    const auto value = [this] (int index) { return preset.values[(size_t) index].load(); };
+    std::array<float, numParameters> values {};
 
-    juce::dsp::Reverb::Parameters parameters;
-    parameters.roomSize = value (ParameterIndex::roomSize);
-    parameters.damping = value (ParameterIndex::damping);
-    parameters.wetLevel = value (ParameterIndex::dryWet) / 6.0f;
-    parameters.dryLevel = 0.0f;
-    parameters.width = value (ParameterIndex::width);
-    parameters.freezeMode = 0.0f;
-    reverb.setParameters (parameters);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = preset.values[i].load();
 
-    predelay.amount = juce::jlimit (0.0f, 1.0f, value (ParameterIndex::predelay));
-    dryGain = 1.0f - value (ParameterIndex::dryWet);
-
-    constexpr float lnTwenty = 2.9957323f;
-    outputGain = (std::exp (2.0f * value (ParameterIndex::output) * lnTwenty) - 1.0f) / 19.0f;
+    return values;
 }
 
 void KeldorixAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    juce::ScopedNoDenormals noDenormals;
-
     if (dspUpdatePending.exchange (false))
-        applyPendingParameters();
+        signalChain.setValues (valuesInUse());
 
-    const auto numSamples = buffer.getNumSamples();
-
-    // Unprepared (or prepared for empty blocks): nothing to process with, so the audio
-    // passes untouched rather than looping forever on zero-length chunks.
-    if (numSamples == 0 || chunkCapacity <= 0 || buffer.getNumChannels() < 2)
-        return;
-
-    auto* const* io = buffer.getArrayOfWritePointers();
-    auto* const* wet = wetBuffer.getArrayOfWritePointers();
-
-    for (int start = 0; start < numSamples;)
-    {
-        const auto length = juce::jmin (numSamples - start, chunkCapacity);
-        const float* const dry[] { io[0] + start, io[1] + start };
-
-        // The reverb reads the delayed signal straight from the predelay's ring.
-        predelay.process (dry, length, [&] (const float* const* delayed, int offset, int spanLength)
-        {
-            const auto span = (size_t) spanLength;
-            juce::dsp::AudioBlock<float> wetSpan (wet, 2, span);
-            reverb.process (juce::dsp::ProcessContextNonReplacing<float> ({ delayed, 2, span }, wetSpan));
-
-            for (int c = 0; c < 2; ++c)
-                mixAndScale (io[c] + start + offset, wet[c], spanLength);
-        });
-
-        start += length;
-    }
-}
-
-void KeldorixAudioProcessor::mixAndScale (float* __restrict io, const float* __restrict wet, int numSamples) const noexcept
-{
-    // The dry mix and the output gain in one vectorised pass, with the same roundings as two:
-    // the dry product is added to the wet sample, then the sum is scaled.
-    const auto dry = dryGain;
-    const auto gain = outputGain;
-
-   #if JUCE_GCC
-    #pragma GCC unroll 4
-   #endif
-    for (int i = 0; i < numSamples; ++i)
-        io[i] = (wet[i] + io[i] * dry) * gain;
+    signalChain.process (buffer);
 }
 
 double KeldorixAudioProcessor::getTailLengthSeconds() const
 {
-    const auto value = [this] (int index) { return preset.values[(size_t) index].load(); };
-    const auto predelaySeconds = (double) juce::jlimit (0.0f, 1.0f, value (ParameterIndex::predelay)) * 0.5;
-
-    return predelaySeconds + reverbTailSeconds (value (ParameterIndex::roomSize), value (ParameterIndex::damping));
+    return SignalChain::tailLengthSeconds (valuesInUse());
 }
 
 //==============================================================================

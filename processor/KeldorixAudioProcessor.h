@@ -1,12 +1,12 @@
 #pragma once
 
-#include "editor/SharedCommonData.h"
 #include "presets/Preset.h"
 #include "processor/ParameterTable.h"
-#include "processor/PredelayLine.h"
+#include "processor/SignalChain.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_dsp/juce_dsp.h>
+
+class SharedCommonData;
 
 /** The reverb processor that the host creates for each plug-in instance.
 
@@ -70,13 +70,8 @@ public:
         outlives everything below. */
     juce::SharedResourcePointer<SharedCommonData> sharedCommonData;
 
-    // The signal chain: touched only by prepareToPlay, releaseResources, reset and processBlock.
-    int chunkCapacity = 0;
-    PredelayLine predelay;
-    juce::dsp::Reverb reverb;
-    juce::AudioBuffer<float> wetBuffer;
-    float dryGain = 1.0f;
-    float outputGain = 1.0f;
+    /** Touched only by prepareToPlay, releaseResources, reset and processBlock. */
+    SignalChain signalChain;
 
     /** Raised by every parameter change; consumed by the audio thread. */
     std::atomic<bool> dspUpdatePending { false };
@@ -87,10 +82,9 @@ public:
     Preset preset;
 
 private:
-    void applyPendingParameters() noexcept;
+    std::array<float, numParameters> valuesInUse() const noexcept;
     void presetLoaded (const juce::Result& result);
     void presetSaved (juce::FileBasedDocument::SaveResult result);
-    void mixAndScale (float* __restrict io, const float* __restrict wet, int numSamples) const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeldorixAudioProcessor)
 };

@@ -1,4 +1,5 @@
 #include "editor/KeldorixAudioProcessorEditor.h"
+#include "editor/SharedCommonData.h"
 #include "presets/PresetFolder.h"
 #include "tests/EditorTestHelpers.h"
 #include "tests/MessageLoop.h"

@@ -1,3 +1,4 @@
+#include "editor/SharedCommonData.h"
 #include "presets/FactoryPresetTable.h"
 #include "presets/PresetFolder.h"
 #include "presets/TreeStream.h"

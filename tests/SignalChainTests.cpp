@@ -1,3 +1,4 @@
+#include "processor/GainCurves.h"
 #include "processor/ReverbTail.h"
 #include "tests/AllocationCounter.h"
 #include "tests/AudioTestHelpers.h"
@@ -14,9 +15,9 @@ TEST (SignalChain, PreparationSizesTheChunkAndTheWorkingBuffer)
     {
         KeldorixAudioProcessor processor;
         processor.prepareToPlay (44100.0, maxBlock);
-        EXPECT_EQ (processor.chunkCapacity, capacity);
-        EXPECT_EQ (processor.wetBuffer.getNumChannels(), 2);
-        EXPECT_EQ (processor.wetBuffer.getNumSamples(), capacity);
+        EXPECT_EQ (processor.signalChain.chunkCapacity, capacity);
+        EXPECT_EQ (processor.signalChain.wetBuffer.getNumChannels(), 2);
+        EXPECT_EQ (processor.signalChain.wetBuffer.getNumSamples(), capacity);
     }
 }
 
@@ -33,7 +34,7 @@ TEST (SignalChain, OutputGainFollowsItsCurve)
         juce::MidiBuffer midi;
         processor.processBlock (empty, midi);
 
-        EXPECT_NEAR (processor.outputGain, gain, 1.0e-4f * juce::jmax (1.0f, gain)) << "output " << output;
+        EXPECT_NEAR (processor.signalChain.outputGain, gain, 1.0e-4f * juce::jmax (1.0f, gain)) << "output " << output;
     }
 
     // Unity really is unity: the dry path comes through bit for bit.
@@ -42,7 +43,7 @@ TEST (SignalChain, OutputGainFollowsItsCurve)
     juce::AudioBuffer<float> empty (2, 0);
     juce::MidiBuffer midi;
     processor.processBlock (empty, midi);
-    EXPECT_EQ (processor.outputGain, 1.0f);
+    EXPECT_EQ (processor.signalChain.outputGain, 1.0f);
 }
 
 TEST (SignalChain, AnEmptyBlockAppliesPendingChanges)
@@ -57,9 +58,9 @@ TEST (SignalChain, AnEmptyBlockAppliesPendingChanges)
     processor.processBlock (empty, midi);
 
     EXPECT_FALSE (processor.dspUpdatePending.load());
-    EXPECT_EQ (processor.dryGain, 0.75f);
-    EXPECT_EQ (processor.predelay.amount, 1.0f);
-    EXPECT_FLOAT_EQ (processor.reverb.getParameters().wetLevel, 0.25f / 6.0f);
+    EXPECT_EQ (processor.signalChain.dryGain, 0.75f);
+    EXPECT_EQ (processor.signalChain.predelay.amount, 1.0f);
+    EXPECT_FLOAT_EQ (processor.signalChain.reverb.getParameters().wetLevel, GainCurves::wetLevel (0.25f));
 }
 
 TEST (SignalChain, ValuesOutsideTheRangeLimitOnlyThePredelay)
@@ -74,8 +75,8 @@ TEST (SignalChain, ValuesOutsideTheRangeLimitOnlyThePredelay)
     juce::MidiBuffer midi;
     processor.processBlock (empty, midi);
 
-    EXPECT_EQ (processor.predelay.amount, 1.0f);
-    EXPECT_FLOAT_EQ (processor.dryGain, 1.0f - 1.2f);
+    EXPECT_EQ (processor.signalChain.predelay.amount, 1.0f);
+    EXPECT_FLOAT_EQ (processor.signalChain.dryGain, 1.0f - 1.2f);
 }
 
 TEST (SignalChain, FullyDryPassesTheInputOnceTheWetLevelHasSettled)
@@ -103,7 +104,7 @@ TEST (SignalChain, FullyWetLeavesNoDrySignalAndStartsAfterThePredelay)
         auto signal = impulse ((int) rate);
         processInBlocks (processor, signal, 512);
 
-        const auto delay = processor.predelay.currentDelay;
+        const auto delay = processor.signalChain.predelay.currentDelay;
         EXPECT_EQ (delay, rate == 44100.0 ? 6615 : 7200);
 
         // Nothing before the predelay (not even the impulse itself), reverberation after it.
@@ -118,7 +119,7 @@ TEST (SignalChain, LongBlocksInChunksMatchShortBlocks)
     KeldorixAudioProcessor chunked, plain;
     chunked.prepareToPlay (44100.0, 512);
     plain.prepareToPlay (44100.0, 512);
-    ASSERT_EQ (chunked.chunkCapacity, 614);
+    ASSERT_EQ (chunked.signalChain.chunkCapacity, 614);
 
     for (auto* processor : { &chunked, &plain })
         setParameters (*processor, { { roomSize, 0.9f }, { dryWet, 0.6f }, { ParameterIndex::predelay, 0.01f } });
@@ -160,14 +161,14 @@ TEST (SignalChain, EqualsPredelayThenReverbThenMixAcrossRingWrapsAndDelayChanges
         juce::Reverb::Parameters parameters;
         parameters.roomSize = roomSizeValue;
         parameters.damping = parameterTable[damping].defaultValue;
-        parameters.wetLevel = dryWetValue / 6.0f;
+        parameters.wetLevel = GainCurves::wetLevel (dryWetValue);
         parameters.dryLevel = 0.0f;
         parameters.width = parameterTable[width].defaultValue;
         reverb.setParameters (parameters);
         line.amount = predelayValue;
 
-        const auto dryGain = 1.0f - dryWetValue;
-        const auto outputGain = (std::exp (2.0f * parameterTable[output].defaultValue * 2.9957323f) - 1.0f) / 19.0f;
+        const auto dryGain = GainCurves::dryGain (dryWetValue);
+        const auto outputGain = GainCurves::outputGain (parameterTable[output].defaultValue);
 
         juce::dsp::AudioBlock<float> wetBlock (wet.getArrayOfWritePointers(), 2, (size_t) length);
         const auto dryBlock = juce::dsp::AudioBlock<const float> (expected).getSubBlock ((size_t) start, (size_t) length);
@@ -199,11 +200,11 @@ TEST (SignalChain, AChangeDuringABlockWaitsForTheNextBlock)
     // The host's automation thread changes the output while the audio thread is mid-block:
     // the values were read at the block's start, so this block keeps the old gain.
     processor.getParameters()[ParameterIndex::output]->setValueNotifyingHost (0.0f);
-    EXPECT_EQ (processor.outputGain, 1.0f);
+    EXPECT_EQ (processor.signalChain.outputGain, 1.0f);
 
     block = noise (512);
     processor.processBlock (block, midi);
-    EXPECT_EQ (processor.outputGain, 0.0f);
+    EXPECT_EQ (processor.signalChain.outputGain, 0.0f);
     EXPECT_EQ (block.getMagnitude (0, 512), 0.0f);
 }
 
@@ -215,7 +216,7 @@ TEST (SignalChain, WithoutPreparationTheAudioIsLeftAlone)
         if (maxBlock >= 0)
             processor.prepareToPlay (44100.0, maxBlock);
 
-        ASSERT_EQ (processor.chunkCapacity, 0);
+        ASSERT_EQ (processor.signalChain.chunkCapacity, 0);
 
         auto block = noise (512);
         const auto input = block;

@@ -1,4 +1,5 @@
 #include "presets/TreeStream.h"
+#include "processor/GainCurves.h"
 #include "processor/KeldorixAudioProcessor.h"
 
 #include <cmath>
@@ -33,7 +34,7 @@ namespace
     double peakBound (const juce::AudioProcessor& p)
     {
         const auto value = [&p] (int index) { return (double) p.getParameters()[index]->getValue(); };
-        const auto output = (std::pow (20.0, 2.0 * value (ParameterIndex::output)) - 1.0) / 19.0;
+        const auto output = (double) GainCurves::outputGain ((float) value (ParameterIndex::output));
         const auto dry = 1.0 - value (ParameterIndex::dryWet);
         const auto wet = value (ParameterIndex::dryWet) / 2.0;
         const auto feedback = 0.28 * value (ParameterIndex::roomSize) + 0.7;

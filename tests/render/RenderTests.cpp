@@ -15,9 +15,15 @@ namespace
         juce::String output;
     };
 
-    Run render (const juce::StringArray& arguments, const juce::File& folder)
+    /** Runs the command with a HOME of its own (not this test's, whose processors write there),
+        as a user runs it. */
+    Run render (const juce::StringArray& arguments, const juce::File& folder, const juce::File& home = {})
     {
         juce::StringArray command { KELDORIX_RENDER };
+
+        if (home != juce::File())
+            command = { "env", "HOME=" + home.getFullPathName(), KELDORIX_RENDER };
+
         command.addArray (arguments);
 
         // Relative names resolve against the folder the command runs in.
@@ -149,6 +155,43 @@ TEST (Render, TheReverbStartsAtThePredelayAndBlockSizesDoNotMatter)
 
     writeAudio (temp / "noise.wav", noise (30000));
     EXPECT_TRUE (rendersAlike (temp, { "--block", "64" }, { "--block", "4096" }, "noise.wav"));
+}
+
+TEST (Render, SoundsLikeThePluginAndLeavesTheDocumentsFolderAlone)
+{
+    TemporaryFolder temp, home;
+    writeAudio (temp / "in.wav", noise (30000), 48000.0, 32);
+    (temp / "Deep cave.rvp").replaceWithData (getFactoryPresetData (13).getData(), getFactoryPresetData (13).getSize());
+
+    const auto run = render ({ "--preset", "Deep cave.rvp", "--set", "width=0.35", "--set", "output=0.61", "--block", "300",
+                               "--tail", "auto", "--bits", "32f", "in.wav", "out.wav" }, temp.folder, home.folder);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    // Nothing at all in the home, where a plug-in instance would have installed its presets.
+    EXPECT_EQ (home.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 0);
+
+    // The plug-in's processor, given the same preset, values and blocks, with the tail it reports.
+    KeldorixAudioProcessor processor;
+    processor.loadPreset ((temp / "Deep cave.rvp").getFullPathName());
+    processor.getParameters()[ParameterIndex::width]->setValueNotifyingHost (0.35f);
+    processor.getParameters()[ParameterIndex::output]->setValueNotifyingHost (0.61f);
+    processor.prepareToPlay (48000.0, 300);
+
+    const auto input = readAudio (temp / "in.wav");
+    const auto tail = (int) std::ceil (processor.getTailLengthSeconds() * 48000.0);
+    juce::AudioBuffer<float> expected (2, input.getNumSamples() + tail);
+    expected.clear();
+    for (int c = 0; c < 2; ++c)
+        expected.copyFrom (c, 0, input, c, 0, input.getNumSamples());
+
+    juce::MidiBuffer midi;
+    for (int start = 0; start < expected.getNumSamples(); start += 300)
+    {
+        juce::AudioBuffer<float> block (expected.getArrayOfWritePointers(), 2, start, juce::jmin (300, expected.getNumSamples() - start));
+        processor.processBlock (block, midi);
+    }
+
+    EXPECT_TRUE (identical (readAudio (temp / "out.wav"), expected));
 }
 
 TEST (Render, AFactoryPresetByNameSoundsLikeItsFile)

@@ -1,7 +1,8 @@
 #include "Renderer.h"
 
 #include "presets/FactoryPresetTable.h"
-#include "processor/KeldorixAudioProcessor.h"
+#include "presets/Preset.h"
+#include "processor/SignalChain.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -99,8 +100,8 @@ juce::Result render (const RenderSettings& settings, RenderStats& stats, const s
     if (bits == "32f" && dynamic_cast<juce::WavAudioFormat*> (format.get()) == nullptr)
         return juce::Result::fail ("32-bit float output needs a .wav file");
 
-    // The sound: the preset first, then each --set.
-    KeldorixAudioProcessor processor;
+    // The sound: the preset first, then each --set. The signal chain alone, as the plug-in runs
+    // it: no plug-in instance, so nothing is written into the user's documents folder.
     std::array<float, numParameters> values;
     for (const auto& info : parameterTable)
         values[(size_t) info.index] = info.defaultValue;
@@ -112,15 +113,14 @@ juce::Result render (const RenderSettings& settings, RenderStats& stats, const s
     for (const auto& [index, value] : settings.parameterValues)
         values[(size_t) index] = value;
 
-    for (const auto& info : parameterTable)
-        processor.getParameters()[info.index]->setValueNotifyingHost (values[(size_t) info.index]);
-
     const auto rate = reader->sampleRate;
     const auto blockSize = settings.blockSize;
-    processor.prepareToPlay (rate, blockSize);
+    SignalChain chain;
+    chain.prepare (rate, blockSize);
+    chain.setValues (values);
 
     const auto inputFrames = reader->lengthInSamples;
-    const auto tailSeconds = settings.tailAuto ? processor.getTailLengthSeconds() : settings.tailSeconds.value_or (0.0);
+    const auto tailSeconds = settings.tailAuto ? SignalChain::tailLengthSeconds (values) : settings.tailSeconds.value_or (0.0);
     const auto totalFrames = inputFrames + (juce::int64) std::ceil (tailSeconds * rate);
 
     // Written beside the target and renamed only when complete.
@@ -144,7 +144,6 @@ juce::Result render (const RenderSettings& settings, RenderStats& stats, const s
     // The files are read and written in large pieces, the audio processed in host-sized blocks.
     const auto blocksPerPiece = juce::jmax (1, 16384 / blockSize);
     juce::AudioBuffer<float> piece (2, blockSize * blocksPerPiece);
-    juce::MidiBuffer midi;
 
     for (juce::int64 position = 0; position < totalFrames; position += piece.getNumSamples())
     {
@@ -162,7 +161,7 @@ juce::Result render (const RenderSettings& settings, RenderStats& stats, const s
         for (int start = 0; start < length; start += blockSize)
         {
             juce::AudioBuffer<float> block (piece.getArrayOfWritePointers(), 2, start, juce::jmin (blockSize, length - start));
-            processor.processBlock (block, midi);
+            chain.process (block);
         }
 
         if (! writer->writeFromAudioSampleBuffer (piece, 0, length))

@@ -9,7 +9,7 @@ struct RenderStats
     double outputSeconds = 0.0;
 };
 
-/** Processes the input file through a Keldorix processor into the output file, block by block.
+/** Processes the input file through the plug-in's signal chain into the output file, block by block.
     The output appears only when complete: it is written beside the target and renamed at the
     end. Fails, writing nothing, on any bad input, with a one-line reason. */
 juce::Result render (const RenderSettings& settings, RenderStats& stats,
