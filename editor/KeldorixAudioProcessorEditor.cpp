@@ -3,9 +3,9 @@
 #include "editor/EditorLayout.h"
 #include "editor/SharedCommonData.h"
 
-KeldorixAudioProcessorEditor::KeldorixAudioProcessorEditor (KeldorixAudioProcessor& processor)
-    : AudioProcessorEditor (processor),
-      audioProcessor (processor)
+KeldorixAudioProcessorEditor::KeldorixAudioProcessorEditor (KeldorixAudioProcessor& processorToEdit)
+    : AudioProcessorEditor (processorToEdit),
+      audioProcessor (processorToEdit)
 {
     for (const auto& info : parameterTable)
     {

@@ -2,6 +2,7 @@
 
 #include "presets/PresetFolder.h"
 #include "presets/RegularFile.h"
+#include "presets/TreeNames.h"
 #include "presets/TreeStream.h"
 
 #include <cmath>
@@ -9,8 +10,8 @@
 
 namespace
 {
-    const juce::Identifier nameProperty ("Name");
-    const juce::Identifier presetType ("Keldorix_Preset");
+    const juce::Identifier nameProperty (TreeNames::name);
+    const juce::Identifier presetType (TreeNames::presetType);
 }
 
 namespace

@@ -2,6 +2,7 @@
 
 #include "editor/KeldorixAudioProcessorEditor.h"
 #include "editor/SharedCommonData.h"
+#include "presets/TreeNames.h"
 #include "presets/TreeStream.h"
 
 KeldorixAudioProcessor::KeldorixAudioProcessor()
@@ -115,10 +116,10 @@ void KeldorixAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     // Hosts save from any thread: the name and file come from the preset's snapshot.
     const auto snapshot = preset.getSnapshot();
 
-    juce::ValueTree tree ("Keldor_data");
+    juce::ValueTree tree (TreeNames::hostStateType);
     preset.saveValuesToTree (tree);
     Preset::saveNameToTree (tree, snapshot.name);
-    tree.setProperty ("LastPreset", snapshot.file.getFullPathName(), nullptr);
+    tree.setProperty (TreeNames::lastPreset, snapshot.file.getFullPathName(), nullptr);
 
     juce::MemoryOutputStream stream (destData, false);
     tree.writeToStream (stream);
@@ -140,7 +141,7 @@ void KeldorixAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
     // A project file can come from anyone, and "Save" overwrites the preset file without
     // asking: only an absolute path to a preset file becomes the document's file.
-    const auto path = Preset::textFromTree (tree, "LastPreset");
+    const auto path = Preset::textFromTree (tree, TreeNames::lastPreset);
     const auto isPresetPath = juce::File::isAbsolutePath (path) && juce::File (path).hasFileExtension (".rvp");
 
     // The name and the file belong to the message thread; the preset hands them over, and

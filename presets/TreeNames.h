@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The type and property names of the trees in preset files and in the host state, beside the
+    six parameter IDs of the parameter table. Stored files and hosts' projects depend on them. */
+namespace TreeNames
+{
+    /** The type of a preset file's tree. */
+    constexpr const char* presetType = "Keldorix_Preset";
+    /** The type of the host state's tree. */
+    constexpr const char* hostStateType = "Keldor_data";
+    /** The preset's name, in both. */
+    constexpr const char* name = "Name";
+    /** The full path of the preset file last loaded or saved, in the host state. */
+    constexpr const char* lastPreset = "LastPreset";
+}
