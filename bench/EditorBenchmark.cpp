@@ -1,4 +1,4 @@
-#include "TemporaryHome.h"
+#include "tests/ScopedHome.h"
 #include "editor/KeldorixAudioProcessorEditor.h"
 #include "editor/PresetMenu.h"
 
@@ -73,7 +73,8 @@ BENCHMARK (buildTheMenuOfTenThousandPresets)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {
-    useTemporaryHome();
+    // Creating a plug-in instance installs the factory presets into the documents folder.
+    ScopedHome home;
     juce::ScopedJuceInitialiser_GUI framework;
 
     benchmark::Initialize (&argc, argv);

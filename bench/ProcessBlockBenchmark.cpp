@@ -1,4 +1,4 @@
-#include "TemporaryHome.h"
+#include "tests/ScopedHome.h"
 #include "processor/GainCurves.h"
 #include "processor/KeldorixAudioProcessor.h"
 
@@ -131,7 +131,8 @@ BENCHMARK_TEMPLATE (timeBlocks, BareReverbSubject)->Name ("BareReverb")->Arg (25
 
 int main (int argc, char** argv)
 {
-    useTemporaryHome();
+    // Creating a plug-in instance installs the factory presets into the documents folder.
+    ScopedHome home;
     juce::ScopedJuceInitialiser_GUI framework;
 
     // --count keldorix|bare BLOCKSIZE BLOCKS: one subject alone, for valgrind's instruction count.

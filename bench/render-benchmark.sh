@@ -30,14 +30,14 @@ makeWav "$work/short.wav" 60
 
 measure ()
 {
-    HOME="$work" /usr/bin/time -f "%e %M" "$build/tools/render/keldorix-render" --block 512 "$1" "$2" 2>&1 >/dev/null | tail -n 1
+    /usr/bin/time -f "%e %M" "$build/tools/render/keldorix-render" --block 512 "$1" "$2" 2>&1 >/dev/null | tail -n 1
 }
 
 long=$(measure "$work/long.wav" "$work/long-out.wav")
 short=$(measure "$work/short.wav" "$work/short-out.wav")
 
 # Nanoseconds per block of 512, from the benchmark's own table.
-perBlock=$(HOME="$work" "$build/bench/KeldorixBenchmarks" --benchmark_filter='Keldorix/512$' --benchmark_min_time=1 \
+perBlock=$("$build/bench/KeldorixBenchmarks" --benchmark_filter='Keldorix/512$' --benchmark_min_time=1 \
                2>/dev/null | sed 's/\x1b\[[0-9;]*m//g' | awk '/^Keldorix\/512/ { print $2 }')
 
 echo "$long $short $perBlock" | awk '{

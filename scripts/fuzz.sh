@@ -14,12 +14,12 @@ configureAsan
 cmake --build build-asan --target KeldorixFuzzer
 
 work=$(mktemp -d)
-mkdir "$work/corpus" "$work/home"
+mkdir "$work/corpus"
 trap 'rm -rf "$work"' EXIT
 
 # New inputs go to a scratch corpus; the committed seeds are only read.
 set +e
-HOME="$work/home" UBSAN_OPTIONS="$ubsanOptions" \
+UBSAN_OPTIONS="$ubsanOptions" scripts/run-with-temporary-home.sh \
     build-asan/tests/fuzz/KeldorixFuzzer "$work/corpus" tests/fuzz/corpus -dict=tests/fuzz/state.dict \
         -max_total_time="$seconds" -timeout=5 -rss_limit_mb=1024 -malloc_limit_mb=8 \
         -print_final_stats=1 -artifact_prefix="$work/" > "$work/log" 2>&1

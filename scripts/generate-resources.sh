@@ -4,4 +4,4 @@ set -eu
 cd "$(dirname "$0")/.."
 
 cmake --build build --target keldorix-generate-resources
-build/resources/generator/keldorix-generate-resources resources
+build/tools/generator/keldorix-generate-resources resources

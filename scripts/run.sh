@@ -19,7 +19,7 @@ echo "  LV2         $HOME/.lv2/Keldorix.lv2"
 echo "  Standalone  $(pwd)/$artefacts/Standalone/Keldorix"
 echo
 echo "What a host sees:"
-build/tests/host/keldorix-describe "$HOME/.vst3/Keldorix.vst3" "$HOME/.lv2/Keldorix.lv2"
+build/tools/describe/keldorix-describe "$HOME/.vst3/Keldorix.vst3" "$HOME/.lv2/Keldorix.lv2"
 
 echo
 echo "A demo, rendered through the plug-in's processor:"

@@ -9,9 +9,9 @@ cd "$(dirname "$0")/.."
 configureAsan
 cmake --build build-asan --target KeldorixTests
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS="$ubsanOptions" \
-    xvfb-run -a tests/run-with-temporary-home.sh build-asan/tests/KeldorixTests
+    xvfb-run -a build-asan/tests/KeldorixTests
 
 configureTsan
 cmake --build build-tsan --target KeldorixConcurrencyTests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    tests/run-with-temporary-home.sh build-tsan/tests/concurrency/KeldorixConcurrencyTests
+    build-tsan/tests/concurrency/KeldorixConcurrencyTests

@@ -1,5 +1,5 @@
 #include "editor/SharedCommonData.h"
-#include "resources/generator/Artwork.h"
+#include "tools/generator/Artwork.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "editor/EditorLayout.h"
 #include "editor/KeldorixAudioProcessorEditor.h"
 #include "editor/SharedCommonData.h"
 #include "presets/PresetFolder.h"
@@ -77,18 +78,15 @@ TEST (Editor, OpensAtItsFixedSizeWithTheControlsInPlaceAndTheCurrentValues)
     EXPECT_EQ (editor.getHeight(), 350);
     EXPECT_FALSE (editor.isResizable());
 
-    const std::array<juce::Rectangle<int>, numParameters> bounds { {
-        { 200, 129, 98, 98 }, { 836, 165, 26, 26 }, { 836, 92, 26, 26 },
-        { 375, 226, 56, 56 }, { 377, 59, 56, 56 }, { 836, 239, 26, 26 } } };
-
+    // Where the layout says, which the artwork tests check against the painted knobs.
     ASSERT_EQ (editor.knobs.size(), numParameters);
     for (int i = 0; i < numParameters; ++i)
     {
-        EXPECT_EQ (editor.knobs[i]->getBounds(), bounds[(size_t) i]) << i;
+        EXPECT_EQ (editor.knobs[i]->getBounds(), EditorLayout::knobBounds[(size_t) i]) << i;
         EXPECT_EQ (editor.knobs[i]->value, values[(size_t) i]) << "shown at once: " << i;
     }
 
-    EXPECT_EQ (editor.presetSelector->getBounds(), juce::Rectangle<int> (503, 58, 274, 18));
+    EXPECT_EQ (editor.presetSelector->getBounds(), EditorLayout::presetSelectorBounds);
     EXPECT_EQ (&editor.getLookAndFeel(), SharedCommonData::instance);
 }
 

@@ -10,6 +10,7 @@ struct TemporaryFolder
 
     juce::File operator/ (const char* name) const { return folder.getChildFile (name); }
 
+    // A name no other test process can pick at the same moment.
     const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                  .getNonexistentChildFile ("keldorix-test", "");
+                                  .getChildFile ("keldorix-test-" + juce::Uuid().toString());
 };

@@ -1,8 +1,10 @@
-#include "PluginLoading.h"
+#include "tools/describe/PluginLoading.h"
+#include "editor/EditorLayout.h"
 #include "processor/ParameterTable.h"
 #include "tests/MessageLoop.h"
 
 #if JUCE_LINUX
+ #include "tests/ScopedHome.h"
  #include "tests/XErrorHandler.h"
 #endif
 
@@ -462,9 +464,7 @@ TEST (HostedVst3, OpensItsWindowLikeAHost)
     ASSERT_TRUE (image.isValid());
 
     // The picture is there, and each knob shows its white pointer.
-    const std::array<juce::Rectangle<int>, 6> knobs { { { 200, 129, 98, 98 }, { 836, 165, 26, 26 }, { 836, 92, 26, 26 },
-                                                        { 375, 226, 56, 56 }, { 377, 59, 56, 56 }, { 836, 239, 26, 26 } } };
-    for (const auto& knob : knobs)
+    for (const auto& knob : EditorLayout::knobBounds)
     {
         auto white = 0;
         for (int y = knob.getY(); y < knob.getBottom(); ++y)
@@ -526,18 +526,26 @@ int main (int argc, char** argv)
     for (int i = 1; i + 1 < argc; i += 2)
         bundles[juce::String (argv[i]).trimCharactersAtStart ("-")] = juce::File (argv[i + 1]);
 
+    // Listing the tests (as ctest does to find them) needs no plug-in.
+    const auto listing = ::testing::GTEST_FLAG (list_tests);
+
    #if JUCE_PLUGINHOST_LV2
-    if (bundles.count ("vst3") == 0 || bundles.count ("lv2") == 0)
+    if (! listing && (bundles.count ("vst3") == 0 || bundles.count ("lv2") == 0))
     {
         std::cerr << "Usage: KeldorixHostTest --vst3 BUNDLE --lv2 BUNDLE\n";
         return 2;
     }
    #else
-    if (bundles.count ("vst3") == 0)
+    if (! listing && bundles.count ("vst3") == 0)
     {
         std::cerr << "Usage: KeldorixHostTest --vst3 MODULE\n";
         return 2;
     }
+   #endif
+
+   #if JUCE_LINUX
+    // The loaded plug-ins install their factory presets into the documents folder.
+    ScopedHome home;
    #endif
 
     juce::ScopedJuceInitialiser_GUI framework;

@@ -1,4 +1,4 @@
-#include "PluginLoading.h"
+#include "tools/describe/PluginLoading.h"
 #include "presets/FactoryPresetTable.h"
 #include "processor/ParameterTable.h"
 #include "tests/AllocationCounter.h"

@@ -1,11 +1,13 @@
 #!/bin/sh
 # Runs the Standalone app under the current X display, drags the room-size knob and clicks the
 # preset field with a real pointer (xdotool), and checks from screenshots that the pointer
-# turned and the menu appeared. Screenshots stay in OUTPUT_FOLDER for review.
-# Usage: drive-standalone.sh STANDALONE_APP OUTPUT_FOLDER
+# turned and the menu appeared. Screenshots stay in OUTPUT_FOLDER for review. The controls'
+# places come from the editor's layout, through PRINT_LAYOUT.
+# Usage: drive-standalone.sh STANDALONE_APP OUTPUT_FOLDER PRINT_LAYOUT
 set -u
 app=$1
 out=$2
+eval "$("$3")"
 passed=0
 failed=0
 
@@ -31,7 +33,6 @@ if [ -z "$window" ]; then
     exit 1
 fi
 check ok "the Standalone window appears"
-sleep 1
 
 # The editor fills the bottom of the window, below the app's own title and option bars.
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -41,31 +42,48 @@ crop="964x350+$left+$top"
 
 shot () { import -window root -crop "$crop" +repage "$out/$1"; }
 differing () { compare -metric AE -crop "$3" "$out/$1" "$out/$2" null: 2>&1 | cut -d' ' -f1; }
+area () { echo "${1}x${2}+${3}+${4}"; }
 
-shot standalone-before.png
+# Takes screenshot $1 until it differs from $2 by more than $4 pixels in area $3, for up to five
+# seconds; prints the last count.
+shotUntilChanged ()
+{
+    for _ in $(seq 25); do
+        shot "$1"
+        count=$(differing "$2" "$1" "$3")
+        [ "${count:-0}" -gt "$4" ] && break
+        sleep 0.2
+    done
+    echo "${count:-0}"
+}
+
+# The editor is drawn once its picture shows: two screenshots alike.
+for _ in $(seq 25); do
+    shot standalone-before.png
+    shot standalone-settled.png
+    [ "$(differing standalone-before.png standalone-settled.png 964x350+0+0)" = 0 ] && break
+    sleep 0.2
+done
+roomArea=$(area $roomW $roomH $roomX $roomY)
 
 # Drag the room-size knob 120 pixels up in small steps, as a hand would.
-xdotool mousemove $((left + 249)) $((top + 178)) mousedown 1
+xdotool mousemove $((left + roomX + roomW / 2)) $((top + roomY + roomH / 2)) mousedown 1
 for _ in $(seq 12); do xdotool mousemove_relative -- 0 -10; sleep 0.02; done
 xdotool mouseup 1
-sleep 0.5
-shot standalone-after-drag.png
 
-pointerChange=$(differing standalone-before.png standalone-after-drag.png 98x98+200+129)
-[ "${pointerChange:-0}" -gt 50 ] && check ok "the room-size pointer turned ($pointerChange pixels)" \
-                                 || check fail "the room-size pointer turned ($pointerChange pixels)"
+pointerChange=$(shotUntilChanged standalone-after-drag.png standalone-before.png "$roomArea" 50)
+[ "$pointerChange" -gt 50 ] && check ok "the room-size pointer turned ($pointerChange pixels)" \
+                            || check fail "the room-size pointer turned ($pointerChange pixels)"
 
-untouched=$(differing standalone-before.png standalone-after-drag.png 56x56+375+226)
+untouched=$(differing standalone-before.png standalone-after-drag.png "$(area $widthW $widthH $widthX $widthY)")
 [ "${untouched:-1}" -eq 0 ] && check ok "the other knobs stayed" || check fail "the other knobs stayed ($untouched pixels)"
 
 # Click the preset field: the menu opens below it.
-xdotool mousemove $((left + 640)) $((top + 67)) click 1
-sleep 1
+xdotool mousemove $((left + presetX + presetW / 2)) $((top + presetY + presetH / 2)) click 1
+menuArea=$(shotUntilChanged standalone-menu-area.png standalone-after-drag.png "$(area $presetW 120 $presetX $((presetY + 22)))" 1000)
 import -window root "$out/standalone-menu.png"
-shot standalone-menu-area.png
-menuArea=$(differing standalone-after-drag.png standalone-menu-area.png 274x120+503+80)
-[ "${menuArea:-0}" -gt 1000 ] && check ok "the preset menu appeared ($menuArea pixels)" \
-                              || check fail "the preset menu appeared ($menuArea pixels)"
+[ "$menuArea" -gt 1000 ] && check ok "the preset menu appeared ($menuArea pixels)" \
+                         || check fail "the preset menu appeared ($menuArea pixels)"
 
 xdotool key Escape
 echo "$passed passed, $failed failed"
