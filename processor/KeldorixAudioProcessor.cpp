@@ -129,15 +129,13 @@ void KeldorixAudioProcessor::setStateInformation (const void* data, int sizeInBy
 {
     const auto tree = data != nullptr ? readTreeFromData (data, (size_t) juce::jmax (0, sizeInBytes))
                                       : juce::ValueTree();
-    preset.loadValuesFromTree (tree);
-
-    auto& parameters = getParameters();
-
+    // Each value goes to the host already snapped to its parameter's steps, as the host keeps
+    // it, so that the mirror, written once by the parameter's listener, holds the same.
     for (const auto& info : parameterTable)
-        parameters[info.index]->setValueNotifyingHost (Preset::valueFromTree (tree, info));
-
-    for (const auto& info : parameterTable)
-        preset.values[(size_t) info.index].store (parameters[info.index]->getValue());
+    {
+        auto& parameter = *static_cast<juce::RangedAudioParameter*> (getParameters()[info.index]);
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 (parameter.convertFrom0to1 (Preset::valueFromTree (tree, info))));
+    }
 
     // A project file can come from anyone, and "Save" overwrites the preset file without
     // asking: only an absolute path to a preset file becomes the document's file.
