@@ -7,35 +7,25 @@
 
 #include <BinaryData.h>
 
+#include <cstring>
+
 namespace
 {
-    struct Block
+    /** The compiled-in file of a row of the factory preset table, found by its file name. */
+    juce::MemoryBlock blockFor (const FactoryPresetInfo& info)
     {
-        const char* data;
-        int size;
-    };
+        for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+        {
+            if (std::strcmp (BinaryData::originalFilenames[i], info.resourceFileName) == 0)
+            {
+                auto size = 0;
+                const auto* data = BinaryData::getNamedResource (BinaryData::namedResourceList[i], size);
+                return { data, (size_t) size };
+            }
+        }
 
-    /** The compiled-in block of each row of the factory preset table, in the same order. */
-    const std::array<Block, numFactoryPresets> factoryPresetBlocks { {
-        { BinaryData::Acoustic_rvp,        BinaryData::Acoustic_rvpSize },
-        { BinaryData::Another_world_rvp,   BinaryData::Another_world_rvpSize },
-        { BinaryData::Artificial_vibe_rvp, BinaryData::Artificial_vibe_rvpSize },
-        { BinaryData::Async_Ooze_rvp,      BinaryData::Async_Ooze_rvpSize },
-        { BinaryData::Away_from_me_rvp,    BinaryData::Away_from_me_rvpSize },
-        { BinaryData::Bathroom_rvp,        BinaryData::Bathroom_rvpSize },
-        { BinaryData::Crystal_Angel_rvp,   BinaryData::Crystal_Angel_rvpSize },
-        { BinaryData::Drums_rvp,           BinaryData::Drums_rvpSize },
-        { BinaryData::Massive_rvp,         BinaryData::Massive_rvpSize },
-        { BinaryData::Moonlight_rvp,       BinaryData::Moonlight_rvpSize },
-        { BinaryData::Muffed_rvp,          BinaryData::Muffed_rvpSize },
-        { BinaryData::Big_response_rvp,    BinaryData::Big_response_rvpSize },
-        { BinaryData::Classic_rvp,         BinaryData::Classic_rvpSize },
-        { BinaryData::Deep_cave_rvp,       BinaryData::Deep_cave_rvpSize },
-        { BinaryData::In_your_face_rvp,    BinaryData::In_your_face_rvpSize },
-        { BinaryData::Outerspace_rvp,      BinaryData::Outerspace_rvpSize },
-        { BinaryData::SmallRoom_rvp,       BinaryData::SmallRoom_rvpSize },
-        { BinaryData::Viking_rvp,          BinaryData::Viking_rvpSize },
-    } };
+        return {};
+    }
 }
 
 void installFactoryPresets()
@@ -45,9 +35,11 @@ void installFactoryPresets()
     if (folder.isDirectory() || ! folder.createDirectory().wasOk())
         return;
 
-    for (size_t i = 0; i < factoryPresetTable.size(); ++i)
-        installFactoryPreset (factoryPresetBlocks[i].data, (size_t) factoryPresetBlocks[i].size,
-                              factoryPresetTable[i].installedName, factoryPresetTable[i].subfolder);
+    for (const auto& info : factoryPresetTable)
+    {
+        const auto block = blockFor (info);
+        installFactoryPreset (block.getData(), block.getSize(), info.installedName, info.subfolder);
+    }
 }
 
 void installFactoryPreset (const void* data, size_t size, const juce::String& installedName, const juce::String& subfolder)
@@ -73,6 +65,5 @@ juce::MemoryBlock getFactoryPresetData (int index)
     if (! juce::isPositiveAndBelow (index, numFactoryPresets))
         return {};
 
-    const auto& block = factoryPresetBlocks[(size_t) index];
-    return { block.data, (size_t) block.size };
+    return blockFor (factoryPresetTable[(size_t) index]);
 }
