@@ -22,8 +22,9 @@ namespace
         __builtin_trap();
     }
 
-    /** The largest peak the signal chain can produce from input within +-1 at the settings the
-        host shows, each stage taken at its worst case:
+    /** The largest peak the signal chain can produce from input within +-1 at the settings in
+        use (checked to be within 0..1 and to be what the host shows, to its steps of 0.01),
+        each stage taken at its worst case:
         - output gain g = (20^(2 v) - 1) / 19, dry gain 1 - v, the reverb's wet gain 3 v / 6
           split between the two channels' mixes, so their magnitudes add up to at most v / 2;
         - the reverb feeds (L + R) * 0.015 into each of its 8 combs per channel; a comb's
@@ -31,9 +32,9 @@ namespace
           so its impulse response sums in magnitude to at most 1 / (1 - f);
         - each of the 4 allpasses (output = delayed - input, feedback 0.5) sums to 1 + 2 = 3.
         At the settings' maximum (output, dry/wet and room size at 1) that is 21 * 486 = 10206. */
-    double peakBound (const juce::AudioProcessor& p)
+    double peakBound (const KeldorixAudioProcessor& p)
     {
-        const auto value = [&p] (int index) { return (double) p.getParameters()[index]->getValue(); };
+        const auto value = [&p] (int index) { return (double) p.preset.values[(size_t) index].load(); };
         const auto output = (double) GainCurves::outputGain ((float) value (ParameterIndex::output));
         const auto dry = 1.0 - value (ParameterIndex::dryWet);
         const auto wet = value (ParameterIndex::dryWet) / 2.0;
@@ -62,7 +63,7 @@ namespace
     /** A few blocks of full-scale noise from silence: every sample finite and within the bound. */
     void checkAudio()
     {
-        processor->prepareToPlay (sampleRate, blockSize);
+        processor->reset();
         const auto bound = peakBound (*processor);
         juce::AudioBuffer<float> block (2, blockSize);
         juce::MidiBuffer midi;
@@ -97,6 +98,7 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     // and tearing the framework down from static destructors would race its own shutdown.
     framework = new juce::ScopedJuceInitialiser_GUI();
     processor = new KeldorixAudioProcessor();
+    processor->prepareToPlay (sampleRate, blockSize);
 
     noise = new juce::AudioBuffer<float> (2, numBlocks * blockSize);
     juce::Random random (7);
