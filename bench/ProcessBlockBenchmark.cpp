@@ -1,12 +1,17 @@
-#include "tests/ScopedHome.h"
 #include "processor/GainCurves.h"
 #include "processor/KeldorixAudioProcessor.h"
+#include "tests/ScopedHome.h"
 
-#include <benchmark/benchmark.h>
-
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <iostream>
-#include <map>
+#include <vector>
+
+// Our reverb kernel and our whole processBlock against the bare framework reverb, at the
+// plug-in's default settings, 48 kHz. The targets are timed interleaved (A, B, A, B, ... over
+// several rounds, the order swapped every round), so that whatever else the machine does falls
+// on both alike; each round gives one paired ratio, and the median of the rounds is reported.
 
 namespace
 {
@@ -24,6 +29,17 @@ namespace
         return buffer;
     }
 
+    juce::Reverb::Parameters defaultReverbParameters()
+    {
+        juce::Reverb::Parameters parameters;
+        parameters.roomSize = parameterTable[ParameterIndex::roomSize].defaultValue;
+        parameters.damping = parameterTable[ParameterIndex::damping].defaultValue;
+        parameters.wetLevel = GainCurves::wetLevel (parameterTable[ParameterIndex::dryWet].defaultValue);
+        parameters.dryLevel = 0.0f;
+        parameters.width = parameterTable[ParameterIndex::width].defaultValue;
+        return parameters;
+    }
+
     /** The plug-in at its default settings, as a host runs it. */
     struct KeldorixSubject
     {
@@ -39,18 +55,31 @@ namespace
         juce::MidiBuffer midi;
     };
 
-    /** The framework's reverb alone, with the settings our defaults give it. */
+    /** Our reverb kernel alone, in place. */
+    struct KernelSubject
+    {
+        explicit KernelSubject (int blockSize) : buffer (makeNoise (blockSize))
+        {
+            kernel.setParameters (defaultReverbParameters());
+            kernel.prepare (sampleRate);
+        }
+
+        void processOneBlock() noexcept
+        {
+            juce::ScopedNoDenormals noDenormals;
+            kernel.process (buffer.getArrayOfReadPointers(), buffer.getArrayOfWritePointers(), buffer.getNumSamples());
+        }
+
+        ReverbKernel kernel;
+        juce::AudioBuffer<float> buffer;
+    };
+
+    /** The framework's reverb alone, in place, with the settings our defaults give it. */
     struct BareReverbSubject
     {
         explicit BareReverbSubject (int blockSize) : buffer (makeNoise (blockSize))
         {
-            juce::Reverb::Parameters parameters;
-            parameters.roomSize = parameterTable[ParameterIndex::roomSize].defaultValue;
-            parameters.damping = parameterTable[ParameterIndex::damping].defaultValue;
-            parameters.wetLevel = GainCurves::wetLevel (parameterTable[ParameterIndex::dryWet].defaultValue);
-            parameters.dryLevel = 0.0f;
-            parameters.width = parameterTable[ParameterIndex::width].defaultValue;
-            reverb.setParameters (parameters);
+            reverb.setParameters (defaultReverbParameters());
             reverb.setSampleRate (sampleRate);
         }
 
@@ -65,69 +94,70 @@ namespace
     };
 
     template <typename Subject>
-    void timeBlocks (benchmark::State& state)
-    {
-        Subject subject ((int) state.range (0));
-
-        for (auto _ : state)
-        {
-            subject.processOneBlock();
-            benchmark::ClobberMemory();
-        }
-
-        state.SetItemsProcessed (state.iterations() * state.range (0));
-    }
-
-    /** Collects the times as it reports them, then prints ours over the bare reverb's. */
-    class RatioReporter : public benchmark::ConsoleReporter
-    {
-    public:
-        void ReportRuns (const std::vector<Run>& runs) override
-        {
-            ConsoleReporter::ReportRuns (runs);
-
-            for (const auto& run : runs)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-
-        void Finalize() override
-        {
-            ConsoleReporter::Finalize();
-
-            for (const auto* size : { "256", "64" })
-            {
-                const auto ours = times.find (std::string ("Keldorix/") + size);
-                const auto bare = times.find (std::string ("BareReverb/") + size);
-
-                if (ours != times.end() && bare != times.end())
-                    std::cout << "Time ratio, processBlock / bare reverb, blocks of " << size << ": "
-                              << ours->second / bare->second << "\n";
-            }
-        }
-
-    private:
-        std::map<std::string, double> times;
-    };
-
-    /** Runs a fixed number of blocks of one subject and nothing else, for instruction counts. */
-    template <typename Subject>
-    __attribute__ ((noinline)) void runBlocksForCounting (Subject& subject, int numBlocks)
+    __attribute__ ((noinline)) void runBlocks (Subject& subject, int numBlocks)
     {
         for (int i = 0; i < numBlocks; ++i)
             subject.processOneBlock();
     }
 
     template <typename Subject>
+    double secondsFor (Subject& subject, int numBlocks)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        runBlocks (subject, numBlocks);
+        return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    }
+
+    double median (std::vector<double> values)
+    {
+        std::sort (values.begin(), values.end());
+        const auto middle = values.size() / 2;
+        return values.size() % 2 == 1 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
+    }
+
+    /** The median over the rounds of (time of A) / (time of B), A and B taking turns to go first. */
+    template <typename A, typename B>
+    double pairedRatio (int blockSize, int rounds)
+    {
+        A a (blockSize);
+        B b (blockSize);
+
+        // About 20 ms of audio per turn, after a warm-up.
+        const auto numBlocks = juce::jmax (1, (int) (0.02 * sampleRate * 20.0) / blockSize);
+        secondsFor (a, numBlocks);
+        secondsFor (b, numBlocks);
+
+        std::vector<double> ratios;
+
+        for (int round = 0; round < rounds; ++round)
+        {
+            double timeA = 0.0, timeB = 0.0;
+
+            if (round % 2 == 0)
+            {
+                timeA = secondsFor (a, numBlocks);
+                timeB = secondsFor (b, numBlocks);
+            }
+            else
+            {
+                timeB = secondsFor (b, numBlocks);
+                timeA = secondsFor (a, numBlocks);
+            }
+
+            ratios.push_back (timeA / timeB);
+        }
+
+        return median (ratios);
+    }
+
+    template <typename Subject>
     int countingRun (int blockSize, int numBlocks)
     {
         Subject subject (blockSize);
-        runBlocksForCounting (subject, numBlocks);
+        runBlocks (subject, numBlocks);
         return 0;
     }
 }
-
-BENCHMARK_TEMPLATE (timeBlocks, KeldorixSubject)->Name ("Keldorix")->Arg (256)->Arg (64)->Arg (512);
-BENCHMARK_TEMPLATE (timeBlocks, BareReverbSubject)->Name ("BareReverb")->Arg (256)->Arg (64);
 
 int main (int argc, char** argv)
 {
@@ -135,18 +165,32 @@ int main (int argc, char** argv)
     ScopedHome home;
     juce::ScopedJuceInitialiser_GUI framework;
 
-    // --count keldorix|bare BLOCKSIZE BLOCKS: one subject alone, for valgrind's instruction count.
+    // --count keldorix|kernel|bare BLOCKSIZE BLOCKS: one subject alone, for callgrind.
     if (argc == 5 && std::strcmp (argv[1], "--count") == 0)
     {
         const auto blockSize = std::atoi (argv[3]);
         const auto numBlocks = std::atoi (argv[4]);
-        return std::strcmp (argv[2], "keldorix") == 0 ? countingRun<KeldorixSubject> (blockSize, numBlocks)
-                                                      : countingRun<BareReverbSubject> (blockSize, numBlocks);
+
+        if (std::strcmp (argv[2], "keldorix") == 0)
+            return countingRun<KeldorixSubject> (blockSize, numBlocks);
+
+        if (std::strcmp (argv[2], "kernel") == 0)
+            return countingRun<KernelSubject> (blockSize, numBlocks);
+
+        return countingRun<BareReverbSubject> (blockSize, numBlocks);
     }
 
-    benchmark::Initialize (&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks (&reporter);
-    benchmark::Shutdown();
+    const auto rounds = argc == 3 && std::strcmp (argv[1], "--rounds") == 0 ? juce::jmax (1, std::atoi (argv[2])) : 21;
+
+    std::cout << "Median paired time ratios over " << rounds << " interleaved rounds, 48 kHz, default settings:\n";
+
+    for (const auto blockSize : { 256, 64 })
+    {
+        std::cout << "  blocks of " << blockSize << ": kernel / framework reverb "
+                  << pairedRatio<KernelSubject, BareReverbSubject> (blockSize, rounds)
+                  << ", processBlock / framework reverb "
+                  << pairedRatio<KeldorixSubject, BareReverbSubject> (blockSize, rounds) << "\n";
+    }
+
     return 0;
 }

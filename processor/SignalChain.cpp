@@ -7,7 +7,7 @@ void SignalChain::prepare (double sampleRate, int maximumExpectedSamplesPerBlock
 {
     chunkCapacity = juce::jmax (0, juce::roundToInt ((float) maximumExpectedSamplesPerBlock * 1.2f));
     predelay.prepare (sampleRate);
-    reverb.prepare ({ sampleRate, (juce::uint32) juce::jmax (1, chunkCapacity), 2 });
+    reverb.prepare (sampleRate);
     wetBuffer.setSize (2, chunkCapacity, false, true, false);
 
     // The reverb keeps its rings when the rate stays the same: playback starts from silence.
@@ -22,7 +22,7 @@ void SignalChain::reset() noexcept
 
 void SignalChain::setValues (const std::array<float, numParameters>& values) noexcept
 {
-    juce::dsp::Reverb::Parameters parameters;
+    ReverbKernel::Parameters parameters;
     parameters.roomSize = values[ParameterIndex::roomSize];
     parameters.damping = values[ParameterIndex::damping];
     parameters.wetLevel = GainCurves::wetLevel (values[ParameterIndex::dryWet]);
@@ -57,9 +57,7 @@ void SignalChain::process (juce::AudioBuffer<float>& buffer) noexcept
         // The reverb reads the delayed signal straight from the predelay's ring.
         predelay.process (dry, length, [&] (const float* const* delayed, int offset, int spanLength)
         {
-            const auto span = (size_t) spanLength;
-            juce::dsp::AudioBlock<float> wetSpan (wet, 2, span);
-            reverb.process (juce::dsp::ProcessContextNonReplacing<float> ({ delayed, 2, span }, wetSpan));
+            reverb.process (delayed, wet, spanLength);
 
             for (int c = 0; c < 2; ++c)
                 mixAndScale (io[c] + start + offset, wet[c], spanLength);

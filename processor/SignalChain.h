@@ -2,6 +2,7 @@
 
 #include "processor/ParameterTable.h"
 #include "processor/PredelayLine.h"
+#include "processor/ReverbKernel.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -31,7 +32,7 @@ public:
 
     int chunkCapacity = 0;
     PredelayLine predelay;
-    juce::dsp::Reverb reverb;
+    ReverbKernel reverb;
     juce::AudioBuffer<float> wetBuffer;
     float dryGain = 1.0f;
     float outputGain = 1.0f;
