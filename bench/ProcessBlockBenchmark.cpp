@@ -150,6 +150,64 @@ namespace
         return median (ratios);
     }
 
+    template <typename Action>
+    double medianMilliseconds (int times, Action&& action)
+    {
+        std::vector<double> milliseconds;
+
+        for (int i = 0; i < times; ++i)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            action();
+            milliseconds.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
+        }
+
+        return median (milliseconds);
+    }
+
+    /** What creating plug-in instances costs, as hosts create them to scan or render without a
+        window, and what the first window then costs. */
+    int timeInstances()
+    {
+        const auto presetFolder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Keldorix");
+        std::unique_ptr<KeldorixAudioProcessor> processor;
+
+        // The last instance takes the shared object with it, so each of these is a first one.
+        const auto firstWritingPresets = medianMilliseconds (11, [&]
+        {
+            presetFolder.deleteRecursively();
+            processor = std::make_unique<KeldorixAudioProcessor>();
+            processor.reset();
+        });
+
+        const auto first = medianMilliseconds (21, [&] { processor = std::make_unique<KeldorixAudioProcessor>(); processor.reset(); });
+
+        // The first window of a process decodes the pictures; later ones reuse them.
+        const auto openAndClose = [] (KeldorixAudioProcessor& p)
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditor());
+            p.editorBeingDeleted (editor.get());
+        };
+
+        std::vector<double> firstEditor;
+        for (int i = 0; i < 11; ++i)
+        {
+            KeldorixAudioProcessor alone;
+            firstEditor.push_back (medianMilliseconds (1, [&] { openAndClose (alone); }));
+        }
+
+        KeldorixAudioProcessor keptAlive;
+        const auto later = medianMilliseconds (51, [&] { processor = std::make_unique<KeldorixAudioProcessor>(); processor.reset(); });
+
+        const auto laterEditor = medianMilliseconds (21, [&] { openAndClose (keptAlive); });
+
+        std::cout << "Medians: first instance " << first << " ms (" << firstWritingPresets
+                  << " ms when it also writes the preset folder), later instances " << later
+                  << " ms; first editor of a process " << median (firstEditor) << " ms, later editors "
+                  << laterEditor << " ms\n";
+        return 0;
+    }
+
     template <typename Subject>
     int countingRun (int blockSize, int numBlocks)
     {
@@ -179,6 +237,9 @@ int main (int argc, char** argv)
 
         return countingRun<BareReverbSubject> (blockSize, numBlocks);
     }
+
+    if (argc == 2 && std::strcmp (argv[1], "--instances") == 0)
+        return timeInstances();
 
     const auto rounds = argc == 3 && std::strcmp (argv[1], "--rounds") == 0 ? juce::jmax (1, std::atoi (argv[2])) : 21;
 

@@ -67,6 +67,6 @@ void InvisibleKnob::paint (juce::Graphics& g)
     const auto angle = (value * 0.84f + 0.08f) * juce::MathConstants<float>::twoPi + juce::MathConstants<float>::pi;
     g.addTransform (juce::AffineTransform::rotation (angle, h, h));
 
-    if (auto* shared = SharedCommonData::instance; shared != nullptr && shared->pointerImage.isValid())
-        g.drawImage (shared->pointerImage, { h - 3.5f, 0.0f, 7.0f, h - 4.0f }, juce::RectanglePlacement::stretchToFit);
+    if (auto* shared = SharedCommonData::instance; shared != nullptr && shared->getPointerImage().isValid())
+        g.drawImage (shared->getPointerImage(), { h - 3.5f, 0.0f, 7.0f, h - 4.0f }, juce::RectanglePlacement::stretchToFit);
 }

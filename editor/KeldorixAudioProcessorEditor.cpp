@@ -26,7 +26,7 @@ KeldorixAudioProcessorEditor::KeldorixAudioProcessorEditor (KeldorixAudioProcess
     audioProcessor.addChangeListener (this);
     changeListenerCallback (nullptr);
 
-    const auto& background = SharedCommonData::instance->backgroundImage;
+    const auto& background = SharedCommonData::instance->getBackgroundImage();
     setSize (background.getWidth(), background.getHeight());
     setLookAndFeel (SharedCommonData::instance);
 }
@@ -42,7 +42,7 @@ void KeldorixAudioProcessorEditor::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::black);
 
-    const auto& background = SharedCommonData::instance->backgroundImage;
+    const auto& background = SharedCommonData::instance->getBackgroundImage();
 
     if (background.isValid())
         g.drawImageAt (background, 0, 0);

@@ -19,9 +19,6 @@ SharedCommonData::SharedCommonData()
 {
     instance = this;
 
-    backgroundImage = decode (BinaryData::Background_png, BinaryData::Background_pngSize);
-    pointerImage = decode (BinaryData::line_png, BinaryData::line_pngSize);
-
     installFactoryPresets();
 
     // Transparent, so that the menu windows may be see-through where the platform allows.
@@ -31,6 +28,27 @@ SharedCommonData::SharedCommonData()
 SharedCommonData::~SharedCommonData()
 {
     instance = nullptr;
+}
+
+void SharedCommonData::decodePictures()
+{
+    std::call_once (picturesDecoded, [this]
+    {
+        backgroundImage = decode (BinaryData::Background_png, BinaryData::Background_pngSize);
+        pointerImage = decode (BinaryData::line_png, BinaryData::line_pngSize);
+    });
+}
+
+const juce::Image& SharedCommonData::getBackgroundImage()
+{
+    decodePictures();
+    return backgroundImage;
+}
+
+const juce::Image& SharedCommonData::getPointerImage()
+{
+    decodePictures();
+    return pointerImage;
 }
 
 void SharedCommonData::drawPopupMenuBackground (juce::Graphics& g, int width, int height)

@@ -2,11 +2,14 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <mutex>
+
 /** The one object all plug-in instances of the process share for their appearance: the
     window's two pictures, decoded once, and the look and feel of the editor and its menus.
 
     Processors hold it through a SharedResourcePointer, so the first instance creates it (which
-    also installs the factory presets on a first run) and the last one deletes it. Editors and
+    also installs the factory presets on a first run) and the last one deletes it. The pictures
+    are decoded only once a window needs them. Editors and
     knobs reach it through `instance`. It keeps the framework's dark look and draws the popup
     menus translucent black with a faint outline.
 */
@@ -20,12 +23,21 @@ public:
     void drawPopupMenuSectionHeader (juce::Graphics&, const juce::Rectangle<int>& area, const juce::String& sectionName) override;
     juce::Font getPopupMenuFont() override;
 
-    juce::Image backgroundImage;
-    juce::Image pointerImage;
+    /** The window's background and the knob pointer, decoded by the first call (on the message
+        thread, by the first editor that paints) and kept for every instance of the process:
+        hosts create processors without windows, to scan them or to render offline. */
+    const juce::Image& getBackgroundImage();
+    const juce::Image& getPointerImage();
 
     /** The live object, or nullptr. Set and cleared under the SharedResourcePointer's lock. */
     static SharedCommonData* instance;
 
 private:
+    void decodePictures();
+
+    std::once_flag picturesDecoded;
+    juce::Image backgroundImage;
+    juce::Image pointerImage;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SharedCommonData)
 };

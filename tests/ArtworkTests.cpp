@@ -32,21 +32,21 @@ TEST (Artwork, BothPicturesDecodeAtTheirSizesWithAlpha)
 {
     juce::SharedResourcePointer<SharedCommonData> shared;
 
-    EXPECT_EQ (shared->backgroundImage.getBounds(), juce::Rectangle<int> (0, 0, 964, 350));
-    EXPECT_EQ (shared->pointerImage.getBounds(), juce::Rectangle<int> (0, 0, 7, 31));
+    EXPECT_EQ (shared->getBackgroundImage().getBounds(), juce::Rectangle<int> (0, 0, 964, 350));
+    EXPECT_EQ (shared->getPointerImage().getBounds(), juce::Rectangle<int> (0, 0, 7, 31));
 
-    for (const auto* image : { &shared->backgroundImage, &shared->pointerImage })
+    for (const auto* image : { &shared->getBackgroundImage(), &shared->getPointerImage() })
         EXPECT_TRUE (image->hasAlphaChannel());
 
     // The pointer: white down the middle, see-through at the corners.
-    EXPECT_EQ (shared->pointerImage.getPixelAt (3, 15), juce::Colours::white);
-    EXPECT_EQ (shared->pointerImage.getPixelAt (0, 0).getAlpha(), 0);
+    EXPECT_EQ (shared->getPointerImage().getPixelAt (3, 15), juce::Colours::white);
+    EXPECT_EQ (shared->getPointerImage().getPixelAt (0, 0).getAlpha(), 0);
 }
 
 TEST (Artwork, KnobsAndThePresetDisplayArePaintedWhereTheControlsGo)
 {
     juce::SharedResourcePointer<SharedCommonData> shared;
-    const auto& background = shared->backgroundImage;
+    const auto& background = shared->getBackgroundImage();
     ASSERT_TRUE (background.isValid());
 
     // Each knob's centre stands out from the plain panel just beside its scale.

@@ -112,7 +112,7 @@ TEST (FactoryPresets, AnExistingFolderOrABlockingFileIsNeverTouched)
     folder.replaceWithText ("not a folder");
     {
         KeldorixAudioProcessor processor;
-        EXPECT_NE (processor.sharedCommonData->backgroundImage, juce::Image());
+        EXPECT_NE (processor.sharedCommonData->getBackgroundImage(), juce::Image());
     }
     EXPECT_TRUE (folder.existsAsFile());
     EXPECT_EQ (folder.loadFileAsString(), "not a folder");
