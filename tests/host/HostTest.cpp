@@ -226,6 +226,60 @@ TEST_P (HostedPlugin, ReverberatesAnImpulseAfterThePredelay)
     EXPECT_GT (energy, 1.0e-4f);
 }
 
+TEST_P (HostedPlugin, SoundsExactlyLikeTheFrameworkReverb)
+{
+    // Fully wet without predelay at unity output: the plug-in's output is the reverb's alone,
+    // and must be the framework reverb's, run here on the same input, to the bit. (Values that
+    // every format carries exactly: LV2 passes them through the parameters' own ranges.)
+    auto loaded = load();
+    ASSERT_NE (loaded.instance, nullptr);
+    auto& plugin = *loaded.instance;
+
+    for (const auto& [index, value] : { std::pair { (int) ParameterIndex::dryWet, 1.0f }, { ParameterIndex::predelay, 0.0f },
+                                        { ParameterIndex::roomSize, 0.75f }, { ParameterIndex::damping, 0.25f },
+                                        { ParameterIndex::width, 0.5f }, { ParameterIndex::output, 0.5f } })
+        hostedParameter (plugin, parameterTable[(size_t) index], isVst3())->setValueNotifyingHost (value);
+
+    plugin.prepareToPlay (44100.0, 512);
+
+    juce::Reverb reverb;
+    juce::Reverb::Parameters parameters;
+    parameters.roomSize = 0.75f;
+    parameters.damping = 0.25f;
+    parameters.wetLevel = 1.0f / 6.0f;
+    parameters.dryLevel = 0.0f;
+    parameters.width = 0.5f;
+    reverb.setSampleRate (44100.0);
+    reverb.setParameters (parameters);
+
+    juce::Random random (11);
+    juce::AudioBuffer<float> block (2, 512), expected (2, 512);
+    juce::MidiBuffer midi;
+    auto differing = 0;
+
+    for (int b = 0; b < 200; ++b)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                block.setSample (c, i, b % 50 < 40 ? 2.0f * random.nextFloat() - 1.0f : 0.0f);
+
+        expected.makeCopyOf (block);
+        {
+            juce::ScopedNoDenormals noDenormals;
+            reverb.processStereo (expected.getWritePointer (0), expected.getWritePointer (1), 512);
+        }
+
+        plugin.processBlock (block, midi);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                differing += block.getSample (c, i) == expected.getSample (c, i) ? 0 : 1;
+    }
+
+    plugin.releaseResources();
+    EXPECT_EQ (differing, 0);
+}
+
 namespace
 {
     /** Noise, then what follows in silence: written into `after`. */
