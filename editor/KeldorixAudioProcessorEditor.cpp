@@ -1,6 +1,7 @@
 #include "editor/KeldorixAudioProcessorEditor.h"
 
 #include "editor/EditorLayout.h"
+#include "editor/HostKeyboardFocus.h"
 #include "editor/SharedCommonData.h"
 
 KeldorixAudioProcessorEditor::KeldorixAudioProcessorEditor (KeldorixAudioProcessor& processorToEdit)
@@ -26,6 +27,14 @@ KeldorixAudioProcessorEditor::KeldorixAudioProcessorEditor (KeldorixAudioProcess
     audioProcessor.addChangeListener (this);
     changeListenerCallback (nullptr);
 
+    // Users rely on the host's shortcuts while a plug-in window is open.
+    setMouseClickGrabsKeyboardFocus (false);
+
+    for (auto* child : getChildren())
+        child->setMouseClickGrabsKeyboardFocus (false);
+
+    addMouseListener (&keyboardFocusReturner, true);
+
     const auto& background = SharedCommonData::instance->getBackgroundImage();
     setSize (background.getWidth(), background.getHeight());
     setLookAndFeel (SharedCommonData::instance);
@@ -33,6 +42,7 @@ KeldorixAudioProcessorEditor::KeldorixAudioProcessorEditor (KeldorixAudioProcess
 
 KeldorixAudioProcessorEditor::~KeldorixAudioProcessorEditor()
 {
+    removeMouseListener (&keyboardFocusReturner);
     audioProcessor.removeChangeListener (this);
     presetSelector.reset();
     knobs.clear();
@@ -56,8 +66,17 @@ void KeldorixAudioProcessorEditor::resized()
         knobs[i]->setBounds (EditorLayout::knobBounds[(size_t) i]);
 }
 
+void KeldorixAudioProcessorEditor::KeyboardFocusReturner::mouseDown (const juce::MouseEvent& event)
+{
+    returnKeyboardFocusToHost (*event.eventComponent);
+}
+
 void KeldorixAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*)
 {
+    // A dialog closed over the window: some hosts keep its picture until the window is drawn.
+    if (audioProcessor.windowRepaintPending.exchange (false))
+        repaint();
+
     for (int i = 0; i < knobs.size(); ++i)
     {
         knobs[i]->value = audioProcessor.preset.values[(size_t) i].load();

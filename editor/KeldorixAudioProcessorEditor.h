@@ -8,7 +8,8 @@
     the painted ones, and the preset selector over the preset display.
 
     It learns of every value change, whatever its source, from the processor's change
-    broadcast only, and then copies the six mirrored values into the knobs.
+    broadcast only, and then copies the six mirrored values into the knobs. It takes no keys:
+    a click never takes the keyboard from the host, and every key goes on to the host.
 */
 class KeldorixAudioProcessorEditor : public juce::AudioProcessorEditor,
                                      public juce::ChangeListener
@@ -26,5 +27,13 @@ public:
     KeldorixAudioProcessor& audioProcessor;
 
 private:
+    /** After every click anywhere in the window, hands the keyboard back to the host. */
+    struct KeyboardFocusReturner : public juce::MouseListener
+    {
+        void mouseDown (const juce::MouseEvent& event) override;
+    };
+
+    KeyboardFocusReturner keyboardFocusReturner;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeldorixAudioProcessorEditor)
 };

@@ -184,7 +184,11 @@ void KeldorixAudioProcessor::loadPreset (const juce::String& path)
         return;
     }
 
-    preset.loadFromUserSpecifiedFileAsync (true, [this] (juce::Result result) { presetLoaded (result); });
+    preset.loadFromUserSpecifiedFileAsync (true, [this] (juce::Result result)
+    {
+        dialogClosed();
+        presetLoaded (result);
+    });
 }
 
 void KeldorixAudioProcessor::presetLoaded (const juce::Result& result)
@@ -215,8 +219,15 @@ void KeldorixAudioProcessor::savePresetAs()
     preset.saveAsInteractiveAsync (true, [this] (juce::FileBasedDocument::SaveResult result) { presetSaved (result); });
 }
 
+void KeldorixAudioProcessor::dialogClosed()
+{
+    windowRepaintPending = true;
+    uiUpdatePending = true;
+}
+
 void KeldorixAudioProcessor::presetSaved (juce::FileBasedDocument::SaveResult result)
 {
+    dialogClosed();
     preset.publish();
 
     if (result == juce::FileBasedDocument::savedOk)

@@ -77,6 +77,9 @@ public:
     std::atomic<bool> dspUpdatePending { false };
     /** Raised by anything the editor shows; consumed by the timer. */
     std::atomic<bool> uiUpdatePending { false };
+    /** Raised when a file dialog over the window closed; consumed by the editor, which then
+        draws itself whole. */
+    std::atomic<bool> windowRepaintPending { false };
 
     /** The current preset; its values are the mirror of the six parameters. */
     Preset preset;
@@ -85,6 +88,7 @@ private:
     std::array<float, numParameters> valuesInUse() const noexcept;
     void presetLoaded (const juce::Result& result);
     void presetSaved (juce::FileBasedDocument::SaveResult result);
+    void dialogClosed();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeldorixAudioProcessor)
 };

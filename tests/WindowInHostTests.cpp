@@ -1,0 +1,151 @@
+#include "editor/EditorLayout.h"
+#include "editor/KeldorixAudioProcessorEditor.h"
+#include "tests/MessageLoop.h"
+#include "tests/ScopedHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+// The plug-in window embedded in a host's window as the plug-in wrappers embed it, driven by a
+// real pointer (xdotool, through the X server) under Xvfb.
+
+namespace
+{
+    juce::String run (const juce::String& command)
+    {
+        juce::ChildProcess process;
+
+        if (! process.start (command))
+            return {};
+
+        const auto output = process.readAllProcessOutput();
+        process.waitForProcessToFinish (10000);
+        return output.trim();
+    }
+
+    /** The X window that holds the keyboard. */
+    juce::String focusedWindow()
+    {
+        return run ("xdotool getwindowfocus");
+    }
+
+    juce::String windowOf (juce::Component& component)
+    {
+        return juce::String ((juce::pointer_sized_uint) component.getPeer()->getNativeHandle());
+    }
+
+    void clickAt (juce::Point<int> screenPosition)
+    {
+        run ("xdotool mousemove " + juce::String (screenPosition.x) + " " + juce::String (screenPosition.y) + " click 1");
+        runMessageLoopFor (300);
+    }
+
+    /** Counts how often the part of the window under it is drawn. */
+    struct PaintProbe : public juce::Component
+    {
+        PaintProbe() { setInterceptsMouseClicks (false, false); }
+        void paint (juce::Graphics&) override { ++count; }
+        int count = 0;
+    };
+
+    /** A host's window holding the keyboard, and the plug-in's window embedded in it. */
+    class WindowInHost : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            if (std::getenv ("DISPLAY") == nullptr)
+                GTEST_SKIP() << "needs a display (the test command runs this under Xvfb)";
+
+            host.setBounds (0, 0, 964, 350);
+            host.addToDesktop (0);
+            host.setVisible (true);
+            host.toFront (true);
+            ASSERT_TRUE (runMessageLoopUntil ([&] { return focusedWindow() == windowOf (host); }, 5000));
+
+            editor.reset (dynamic_cast<KeldorixAudioProcessorEditor*> (processor.createEditorIfNeeded()));
+            ASSERT_NE (editor, nullptr);
+            pluginWindow.addAndMakeVisible (*editor);
+            pluginWindow.setBounds (editor->getLocalBounds());
+            pluginWindow.addToDesktop (0, host.getPeer()->getNativeHandle());
+            pluginWindow.setVisible (true);
+
+            editor->addAndMakeVisible (probe);
+            // Over no control, away from where the menu and the dialog open.
+            probe.setBounds (20, 20, 100, 60);
+            runMessageLoopFor (300);
+        }
+
+        void TearDown() override
+        {
+            juce::PopupMenu::dismissAllActiveMenus();
+
+            if (editor != nullptr)
+            {
+                processor.editorBeingDeleted (editor.get());
+                editor.reset();
+            }
+
+            pluginWindow.removeFromDesktop();
+            host.removeFromDesktop();
+        }
+
+        juce::Point<int> onScreen (juce::Rectangle<int> bounds) const
+        {
+            return bounds.getCentre() + pluginWindow.getScreenPosition();
+        }
+
+        ScopedHome home;
+        KeldorixAudioProcessor processor;
+        juce::Component host, pluginWindow;
+        std::unique_ptr<KeldorixAudioProcessorEditor> editor;
+        PaintProbe probe;
+    };
+}
+
+TEST_F (WindowInHost, AClickLeavesTheKeyboardWithTheHost)
+{
+    for (const auto& target : { EditorLayout::knobBounds[ParameterIndex::roomSize], EditorLayout::presetSelectorBounds,
+                                juce::Rectangle<int> (20, 20, 10, 10) })
+    {
+        clickAt (onScreen (target));
+        juce::PopupMenu::dismissAllActiveMenus();
+        runMessageLoopFor (100);
+
+        EXPECT_EQ (focusedWindow(), windowOf (host)) << target.toString();
+
+        const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        EXPECT_FALSE (focused != nullptr && pluginWindow.isParentOf (focused)) << target.toString();
+
+        // A key reaching the plug-in window anyway is not used, so the wrapper passes it on.
+        EXPECT_FALSE (pluginWindow.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::spaceKey))) << target.toString();
+    }
+}
+
+TEST_F (WindowInHost, TheWholeWindowIsDrawnAgainWhenTheMenuOrADialogCloses)
+{
+    // The probe lies away from the menu and the dialog: only drawing the whole window reaches it.
+    auto& desktop = juce::Desktop::getInstance();
+    const auto windowsBefore = desktop.getNumComponents();
+    clickAt (onScreen (EditorLayout::presetSelectorBounds));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return desktop.getNumComponents() > windowsBefore; }, 2000)) << "the menu opens";
+    runMessageLoopFor (200);
+    probe.count = 0;
+
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return probe.count > 0; }, 2000)) << "after the menu";
+
+    processor.loadPreset ({});
+    juce::FileChooserDialogBox* dialog = nullptr;
+    ASSERT_TRUE (runMessageLoopUntil ([&]
+    {
+        dialog = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent());
+        return dialog != nullptr;
+    }, 5000));
+    runMessageLoopFor (200);
+    probe.count = 0;
+
+    dialog->exitModalState (0);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return probe.count > 0; }, 2000)) << "after the dialog";
+}
