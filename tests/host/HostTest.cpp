@@ -359,6 +359,42 @@ TEST_P (HostedPlugin, ActivationStartsFromSilence)
 }
 
 #if JUCE_PLUGINHOST_LV2
+TEST (HostedLv2, AnswersTheHostsRequestForTheCurrentValues)
+{
+    // As Ardour asks for the values of a plug-in's properties (its parameters) to show them.
+    RawLv2Host host (bundles["lv2"], 44100.0, 512);
+    ASSERT_EQ (host.getError(), "");
+    host.activate();
+
+    juce::AudioBuffer<float> block (2, 512);
+    const auto runOnce = [&]
+    {
+        block.clear();
+        host.run (block.getArrayOfWritePointers(), 512);
+    };
+
+    host.setProperty ("Rv_RoomSize", 0.25f);
+
+    // Until the plug-in has nothing more to say of its own accord.
+    for (int i = 0; i < 4; ++i)
+        runOnce();
+
+    EXPECT_TRUE (host.valuesSent().empty());
+
+    host.requestValues();
+    runOnce();
+    const auto values = host.valuesSent();
+
+    for (const auto& info : parameterTable)
+    {
+        ASSERT_EQ (values.count (info.id), 1u) << info.id;
+        const auto expected = info.index == ParameterIndex::roomSize ? 0.25f : info.defaultValue;
+        EXPECT_NEAR (values.at (info.id), expected, 1.0e-6f) << info.id;
+    }
+
+    host.deactivate();
+}
+
 TEST (HostedLv2, ListsNoBlankPresetAndNoOptionalAudioPort)
 {
     // Hosts list every pset:Preset of the bundle in their preset menus.

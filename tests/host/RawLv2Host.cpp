@@ -1,6 +1,9 @@
 #include "RawLv2Host.h"
 
 #include <lv2/atom/atom.h>
+#include <lv2/atom/forge.h>
+#include <lv2/atom/util.h>
+#include <lv2/patch/patch.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
 #include <lv2/options/options.h>
@@ -66,11 +69,21 @@ struct RawLv2Host::Impl
         return static_cast<Impl*> (self)->map (uri);
     }
 
+    const char* unmap (LV2_URID urid) const
+    {
+        return urid >= 1 && urid <= uris.size() ? uris[urid - 1].c_str() : "";
+    }
+
+    /** Starts the control input anew: an empty sequence, with room for messages. */
+    void beginInput()
+    {
+        lv2_atom_forge_init (&forge, &uridMap);
+        lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (inputSpace.data()), inputSpace.size() * sizeof (uint64_t));
+        lv2_atom_forge_sequence_head (&forge, &sequenceFrame, 0);
+    }
+
     void resetAtomPorts()
     {
-        inputSequence.atom.size = sizeof (LV2_Atom_Sequence_Body);
-        inputSequence.atom.type = map (LV2_ATOM__Sequence);
-        inputSequence.body = { 0, 0 };
 
         auto* output = reinterpret_cast<LV2_Atom*> (outputSpace.data());
         output->size = (uint32_t) (outputSpace.size() - sizeof (LV2_Atom));
@@ -91,7 +104,9 @@ struct RawLv2Host::Impl
     LV2_Feature optionsFeature { LV2_OPTIONS__options, nullptr };
 
     std::map<juce::String, uint32_t> ports;
-    LV2_Atom_Sequence inputSequence {};
+    std::vector<uint64_t> inputSpace = std::vector<uint64_t> (1024);
+    LV2_Atom_Forge forge {};
+    LV2_Atom_Forge_Frame sequenceFrame {};
     std::vector<uint64_t> outputSpace = std::vector<uint64_t> (16384);
     float latency = 0.0f, freeWheeling = 0.0f, enabled = 1.0f;
     std::array<std::vector<float>, 2> inputs;
@@ -148,7 +163,8 @@ RawLv2Host::RawLv2Host (const juce::File& bundle, double sampleRate, int maxBloc
     }
 
     d.resetAtomPorts();
-    d.descriptor->connect_port (d.handle, d.ports["in"], &d.inputSequence);
+    d.beginInput();
+    d.descriptor->connect_port (d.handle, d.ports["in"], d.inputSpace.data());
     d.descriptor->connect_port (d.handle, d.ports["out"], d.outputSpace.data());
     d.descriptor->connect_port (d.handle, d.ports["latency"], &d.latency);
     d.descriptor->connect_port (d.handle, d.ports["freeWheeling"], &d.freeWheeling);
@@ -187,5 +203,63 @@ void RawLv2Host::run (float* const* channels, int numSamples)
     d.descriptor->connect_port (d.handle, d.ports["audio_out_1"], channels[0]);
     d.descriptor->connect_port (d.handle, d.ports["audio_out_2"], channels[1]);
     d.resetAtomPorts();
+    lv2_atom_forge_pop (&d.forge, &d.sequenceFrame);
     d.descriptor->run (d.handle, (uint32_t) numSamples);
+    d.beginInput();
+}
+
+void RawLv2Host::requestValues()
+{
+    auto& d = *impl;
+    LV2_Atom_Forge_Frame frame;
+    lv2_atom_forge_frame_time (&d.forge, 0);
+    lv2_atom_forge_object (&d.forge, &frame, 0, d.map (LV2_PATCH__Get));
+    lv2_atom_forge_pop (&d.forge, &frame);
+}
+
+void RawLv2Host::setProperty (const juce::String& id, float value)
+{
+    auto& d = *impl;
+    const auto uri = juce::String (JucePlugin_LV2URI) + ":" + id;
+    LV2_Atom_Forge_Frame frame;
+    lv2_atom_forge_frame_time (&d.forge, 0);
+    lv2_atom_forge_object (&d.forge, &frame, 0, d.map (LV2_PATCH__Set));
+    lv2_atom_forge_key (&d.forge, d.map (LV2_PATCH__property));
+    lv2_atom_forge_urid (&d.forge, d.map (uri.toRawUTF8()));
+    lv2_atom_forge_key (&d.forge, d.map (LV2_PATCH__value));
+    lv2_atom_forge_float (&d.forge, value);
+    lv2_atom_forge_pop (&d.forge, &frame);
+}
+
+std::map<juce::String, float> RawLv2Host::valuesSent() const
+{
+    auto& d = *impl;
+    std::map<juce::String, float> values;
+    const auto* output = reinterpret_cast<const LV2_Atom_Sequence*> (d.outputSpace.data());
+
+    if (output->atom.type != d.map (LV2_ATOM__Sequence))
+        return values;
+
+    LV2_ATOM_SEQUENCE_FOREACH (output, event)
+    {
+        if (event->body.type != d.map (LV2_ATOM__Object))
+            continue;
+
+        const auto* object = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
+
+        if (object->body.otype != d.map (LV2_PATCH__Set))
+            continue;
+
+        const LV2_Atom* property = nullptr;
+        const LV2_Atom* value = nullptr;
+        lv2_atom_object_get (object, d.map (LV2_PATCH__property), &property, d.map (LV2_PATCH__value), &value, 0);
+
+        if (property != nullptr && value != nullptr && property->type == d.map (LV2_ATOM__URID) && value->type == d.map (LV2_ATOM__Float))
+        {
+            const auto uri = juce::String (d.unmap (reinterpret_cast<const LV2_Atom_URID*> (property)->body));
+            values[uri.fromLastOccurrenceOf (":", false, false)] = reinterpret_cast<const LV2_Atom_Float*> (value)->body;
+        }
+    }
+
+    return values;
 }

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <map>
 #include <memory>
 
 /** An LV2 plug-in driven through its C entry points as a plain LV2 host drives one (Ardour
@@ -22,6 +23,14 @@ public:
 
     void activate();
     void deactivate();
+
+    /** Messages for the next run's control input, as a host sends them: a patch:Get for every
+        property's value, or a patch:Set of a property (a parameter ID) to a value. */
+    void requestValues();
+    void setProperty (const juce::String& id, float value);
+
+    /** The patch:Set messages of the last run's control output: parameter ID and value. */
+    std::map<juce::String, float> valuesSent() const;
 
     /** Runs one block of two channels, of at most the maximum block size: the output replaces
         the input. */
