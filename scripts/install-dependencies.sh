@@ -6,13 +6,14 @@ set -eu
 if [ "${1:-}" = windows ]; then
     packages="cmake ninja-build juce-modules-source googletest dpkg-dev
               g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
-              wine wine64 xvfb xauth"
+              wine wine64 xvfb xauth nsis zip"
 else
     packages="cmake ninja-build g++ pkg-config ccache juce-modules-source zlib1g-dev
               libfreetype-dev libasound2-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev
               libxcursor-dev libxrender-dev libpng-dev libjpeg-dev
               libflac-dev libvorbis-dev libogg-dev
-              libgtest-dev libbenchmark-dev xvfb xauth imagemagick xdotool time clang libclang-rt-14-dev"
+              libgtest-dev libbenchmark-dev xvfb xauth imagemagick xdotool time clang libclang-rt-14-dev
+              dpkg-dev lintian"
 fi
 
 missing=""

@@ -1,6 +1,6 @@
 #!/bin/sh
-# Builds everything and runs all tests. The test suites and pluginval come first, so a plain
-# failure shows within minutes; then the unit tests under the address and undefined-behaviour
+# Builds everything and runs all tests. The test suites, pluginval and the Debian package come
+# first, so a plain failure shows within minutes; then the unit tests under the address and undefined-behaviour
 # sanitizers and the host threads under ThreadSanitizer, a minute of fuzzing the preset and
 # state reader, and the cross-built Windows VST3 under Wine. Each test process gets its own
 # temporary HOME (under Wine, its own prefix).
@@ -16,6 +16,7 @@ if [ "${1:-}" = --quick ]; then
 fi
 
 sh scripts/pluginval.sh build
+sh tests/packaging/test-deb.sh build
 sh scripts/sanitize.sh
 sh scripts/fuzz.sh 60
 

@@ -341,3 +341,31 @@ juce::Image drawPointer()
 
     return image;
 }
+
+juce::Image drawIcon()
+{
+    // The room-size knob on the window's backdrop, in a rounded tile, at its default position.
+    juce::Image image (juce::Image::ARGB, 256, 256, true);
+    juce::Graphics g (image);
+
+    juce::Path tile;
+    tile.addRoundedRectangle (8.0f, 8.0f, 240.0f, 240.0f, 44.0f);
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (tile);
+        drawBackdrop (g, image.getBounds());
+    }
+
+    const juce::Point<float> centre (128.0f, 128.0f);
+    const auto radius = 78.0f;
+    drawScale (g, centre, radius, 21);
+    drawKnobBody (g, centre, radius);
+
+    const auto angle = angleFor (0.7f);
+    const auto tip = onCircle (centre, radius * 0.78f, angle);
+    const auto base = onCircle (centre, radius * 0.25f, angle);
+    g.setColour (juce::Colours::white);
+    g.drawLine ({ base, tip }, 9.0f);
+
+    return image;
+}

@@ -9,6 +9,9 @@ juce::Image drawBackground();
 /** The knob pointer: 7 x 31, a white bar with rounded ends and a soft dark outline. */
 juce::Image drawPointer();
 
+/** The Standalone app's icon: 256 x 256, the room-size knob on the window's backdrop. */
+juce::Image drawIcon();
+
 /** Where the editor puts its controls, for the artwork and for checking it. */
 namespace ArtworkLayout
 {

@@ -1,6 +1,7 @@
 // Writes the twenty files that are compiled into the plug-in: the factory presets, through the
-// plug-in's own preset writer, and the two pictures, drawn with the framework's graphics.
-// Usage: keldorix-generate-resources FOLDER
+// plug-in's own preset writer, and the two pictures, drawn with the framework's graphics; and,
+// given a second folder, the Standalone app's icon for the packages.
+// Usage: keldorix-generate-resources FOLDER [ICON_FOLDER]
 
 #include "Artwork.h"
 #include "presets/FactoryPresetTable.h"
@@ -23,9 +24,9 @@ namespace
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
     {
-        std::cerr << "Usage: keldorix-generate-resources FOLDER\n";
+        std::cerr << "Usage: keldorix-generate-resources FOLDER [ICON_FOLDER]\n";
         return 2;
     }
 
@@ -46,6 +47,9 @@ int main (int argc, char** argv)
 
     ok = writePng (drawBackground(), folder.getChildFile ("Background.png")) && ok;
     ok = writePng (drawPointer(), folder.getChildFile ("line.png")) && ok;
+
+    if (argc == 3)
+        ok = writePng (drawIcon(), juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]).getChildFile ("keldorix.png")) && ok;
 
     std::cout << (ok ? "Wrote" : "FAILED to write") << " the resources into " << folder.getFullPathName() << "\n";
     return ok ? 0 : 1;
