@@ -1,5 +1,6 @@
 #!/bin/sh
-# Cross-builds the Windows x64 VST3 and the Windows host test into ./build-windows with MinGW-w64.
+# Cross-builds the Windows x64 VST3 and the Windows host test into ./build-windows with MinGW-w64,
+# then packs the VST3 for users: an installer (NSIS) and a zip of the bundle.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -15,3 +16,10 @@ cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DKELDORIX_WINDOWS_DEPS="$deps" \
       -DJUCE_DIR="$(dirname "$(dpkg -L juce-modules-source | grep '/JUCEConfig.cmake$' | head -n 1)")"
 cmake --build build-windows --target Keldorix_VST3 KeldorixHostTest
+
+bundle="$PWD/build-windows/Keldorix_artefacts/Release/VST3/Keldorix.vst3"
+makensis -V2 -DBUNDLE="$bundle" -DOUTFILE="$PWD/build-windows/Keldorix-1.0.0-win64-setup.exe" -DVERSION=1.0.0 \
+         packaging/windows/keldorix.nsi
+(cd "$(dirname "$bundle")" && rm -f ../../../Keldorix-1.0.0-win64.zip && zip -qrX ../../../Keldorix-1.0.0-win64.zip Keldorix.vst3)
+echo "Windows packages: build-windows/Keldorix-1.0.0-win64-setup.exe ($(du -k build-windows/Keldorix-1.0.0-win64-setup.exe | cut -f1) kB)," \
+     "build-windows/Keldorix-1.0.0-win64.zip ($(du -k build-windows/Keldorix-1.0.0-win64.zip | cut -f1) kB)"

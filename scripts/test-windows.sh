@@ -48,5 +48,42 @@ if grep -q "Unhandled" "$log" || [ -z "$result" ] || [ "${result#* passed, }" !=
     failed=1
 fi
 
-[ "$failed" = 0 ] && echo "Windows VST3: exports, imports and host test under Wine passed ($result)"
+# The installer as users run it, silently, in the same prefix: the module lands in the common
+# VST3 folder, Add/Remove Programs knows it, it loads from there, and the uninstaller takes all
+# of it away again.
+setup="build-windows/Keldorix-1.0.0-win64-setup.exe"
+common="$prefix/drive_c/Program Files/Common Files/VST3"
+installed='C:\Program Files\Common Files\VST3\Keldorix.vst3\Contents\x86_64-win\Keldorix.vst3'
+uninstallKey='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Keldorix'
+installLog="build-windows/installer-test.log"
+
+onDisplay ()
+{
+    command=$1
+    shift
+    timeout 600 xvfb-run -a -s "-screen 0 1280x800x24" sh -c "$command > /dev/null 2>&1; wineserver -w" "$@"
+}
+report () { if [ "$1" = ok ]; then echo "ok: $2"; else echo "FAILED: $2"; failed=1; fi; }
+
+onDisplay 'wine "$0" /S' "$setup" || true
+[ -f "$common/Keldorix.vst3/Contents/x86_64-win/Keldorix.vst3" ] && report ok "the installer puts the module into the common VST3 folder" \
+                                                                 || report fail "the installer puts the module into the common VST3 folder"
+
+entry="$(wine reg query "$uninstallKey" 2>/dev/null | tr -d '\r' || true)"
+echo "$entry" | grep -q "Publisher.*Orrin Fields" && echo "$entry" | grep -q "DisplayVersion.*1.0.0" && echo "$entry" | grep -q "UninstallString" \
+    && report ok "Add/Remove Programs lists Keldorix 1.0.0 by Orrin Fields with its uninstaller" \
+    || report fail "the uninstall entry: $entry"
+
+timeout 600 xvfb-run -a -s "-screen 0 1280x800x24" \
+    sh -c 'wine "$0" --vst3 "$1" --gtest_filter="Formats/HostedPlugin.DescribesItselfAsTheKeldorixReverb/*:Formats/HostedPlugin.SoundsExactlyLikeTheFrameworkReverb/*"; wineserver -w' \
+    "$host_test" "$installed" > "$installLog" 2>&1 || true
+tr -d '\r' < "$installLog" | grep -q "^KeldorixHostTest: 2 passed, 0 failed$" && report ok "the installed module loads and sounds as it should" \
+                                                                           || { tr -d '\r' < "$installLog" | tail -20; report fail "loading the installed module"; }
+
+onDisplay 'wine "C:\\Program Files\\Orrin Fields\\Keldorix\\Uninstall.exe" /S' || true
+[ ! -e "$common/Keldorix.vst3" ] && [ ! -e "$prefix/drive_c/Program Files/Orrin Fields" ] && report ok "the uninstaller removes the module and itself" \
+                                                                                         || report fail "the uninstaller leaves files behind"
+wine reg query "$uninstallKey" > /dev/null 2>&1 && report fail "the uninstall entry is still there" || report ok "the uninstall entry is gone"
+
+[ "$failed" = 0 ] && echo "Windows VST3: exports, imports, host test, installer and uninstaller under Wine passed ($result)"
 exit "$failed"
