@@ -21,6 +21,16 @@ void InvisibleKnob::mouseDown (const juce::MouseEvent& e)
     dragStartValue = value;
 }
 
+void InvisibleKnob::mouseEnter (const juce::MouseEvent&)
+{
+    onPointerOver (true);
+}
+
+void InvisibleKnob::mouseExit (const juce::MouseEvent&)
+{
+    onPointerOver (false);
+}
+
 void InvisibleKnob::mouseDrag (const juce::MouseEvent& e)
 {
     if (! e.mods.isLeftButtonDown())

@@ -21,12 +21,16 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
     std::function<void (float)> onValueChange = [] (float) {};
     std::function<void()> onDoubleClick = [] {};
     std::function<void()> onGestureStart = [] {};
     std::function<void()> onGestureEnd = [] {};
+    /** The pointer came to rest over the knob (true) or left it (false). */
+    std::function<void (bool)> onPointerOver = [] (bool) {};
 
     int dragStartY = 0;
     float dragStartValue = 0.0f;

@@ -3,6 +3,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/HostKeyboardFocus.h"
 #include "editor/SharedCommonData.h"
+#include "editor/ValueText.h"
 
 KeldorixAudioProcessorEditor::KeldorixAudioProcessorEditor (KeldorixAudioProcessor& processorToEdit)
     : AudioProcessorEditor (processorToEdit),
@@ -13,16 +14,42 @@ KeldorixAudioProcessorEditor::KeldorixAudioProcessorEditor (KeldorixAudioProcess
         auto* knob = knobs.add (std::make_unique<InvisibleKnob>());
         auto* parameter = audioProcessor.getParameters()[info.index];
 
-        knob->onValueChange = [parameter] (float proposed) { parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, proposed)); };
+        const auto index = info.index;
+
+        knob->onValueChange = [this, parameter] (float proposed)
+        {
+            parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, proposed));
+            updateReadout();
+        };
         knob->onDoubleClick = [parameter, defaultValue = info.defaultValue] { parameter->setValueNotifyingHost (defaultValue); };
-        knob->onGestureStart = [parameter] { parameter->beginChangeGesture(); };
-        knob->onGestureEnd = [parameter] { parameter->endChangeGesture(); };
+        knob->onGestureStart = [this, parameter, index]
+        {
+            parameter->beginChangeGesture();
+            draggedKnob = index;
+            updateReadout();
+        };
+        knob->onGestureEnd = [this, parameter]
+        {
+            parameter->endChangeGesture();
+            draggedKnob = -1;
+            updateReadout();
+        };
+        knob->onPointerOver = [this, index] (bool over)
+        {
+            if (over)
+                hoveredKnob = index;
+            else if (hoveredKnob == index)
+                hoveredKnob = -1;
+
+            updateReadout();
+        };
 
         addAndMakeVisible (knob);
     }
 
     presetSelector = std::make_unique<PresetSelector> (*this);
     addAndMakeVisible (*presetSelector);
+    addChildComponent (readout);
 
     audioProcessor.addChangeListener (this);
     changeListenerCallback (nullptr);
@@ -84,4 +111,24 @@ void KeldorixAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcast
     }
 
     presetSelector->repaint();
+
+    // Automation moves the value while it is shown.
+    updateReadout();
+}
+
+void KeldorixAudioProcessorEditor::updateReadout()
+{
+    const auto index = draggedKnob >= 0 ? draggedKnob : hoveredKnob;
+
+    if (! juce::isPositiveAndBelow (index, knobs.size()))
+    {
+        readout.setVisible (false);
+        return;
+    }
+
+    readout.name = parameterTable[(size_t) index].name;
+    readout.value = ValueText::forParameter (index, audioProcessor.preset.values[(size_t) index].load(), audioProcessor.getSampleRate());
+    readout.setBounds (ValueReadout::placeBeside (knobs[index]->getBounds(), getLocalBounds()));
+    readout.setVisible (true);
+    readout.repaint();
 }

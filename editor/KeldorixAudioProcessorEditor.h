@@ -2,6 +2,7 @@
 
 #include "editor/InvisibleKnob.h"
 #include "editor/PresetSelector.h"
+#include "editor/ValueReadout.h"
 #include "processor/KeldorixAudioProcessor.h"
 
 /** The plug-in window: the background picture at its own fixed size, six invisible knobs over
@@ -22,9 +23,16 @@ public:
     void resized() override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
+    /** Shows the dragged knob's value, or else the one under the pointer, or hides. */
+    void updateReadout();
+
     juce::OwnedArray<InvisibleKnob> knobs;
     std::unique_ptr<PresetSelector> presetSelector;
     KeldorixAudioProcessor& audioProcessor;
+
+    /** The name and value of the knob being dragged or under the pointer. */
+    ValueReadout readout;
+    int draggedKnob = -1, hoveredKnob = -1;
 
 private:
     /** After every click anywhere in the window, hands the keyboard back to the host. */
