@@ -73,10 +73,19 @@ void InvisibleKnob::mouseDoubleClick (const juce::MouseEvent& e)
 
 void InvisibleKnob::paint (juce::Graphics& g)
 {
+    auto* shared = SharedCommonData::instance;
+
+    if (shared == nullptr)
+        return;
+
+    // The double-size pointer where there are more pixels than points, the same size on screen.
+    const auto sharp = g.getInternalContext().getPhysicalPixelScaleFactor() > 1.0f && shared->getDoubleSizePointerImage().isValid();
+    const auto& pointer = sharp ? shared->getDoubleSizePointerImage() : shared->getPointerImage();
+
     const auto h = (float) getWidth() * 0.5f;
     const auto angle = (value * 0.84f + 0.08f) * juce::MathConstants<float>::twoPi + juce::MathConstants<float>::pi;
     g.addTransform (juce::AffineTransform::rotation (angle, h, h));
 
-    if (auto* shared = SharedCommonData::instance; shared != nullptr && shared->getPointerImage().isValid())
-        g.drawImage (shared->getPointerImage(), { h - 3.5f, 0.0f, 7.0f, h - 4.0f }, juce::RectanglePlacement::stretchToFit);
+    if (pointer.isValid())
+        g.drawImage (pointer, { h - 3.5f, 0.0f, 7.0f, h - 4.0f }, juce::RectanglePlacement::stretchToFit);
 }

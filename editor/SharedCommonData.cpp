@@ -36,7 +36,21 @@ void SharedCommonData::decodePictures()
     {
         backgroundImage = decode (BinaryData::Background_png, BinaryData::Background_pngSize);
         pointerImage = decode (BinaryData::line_png, BinaryData::line_pngSize);
+        doubleSizeBackgroundImage = decode (BinaryData::Background_2x_png, BinaryData::Background_2x_pngSize);
+        doubleSizePointerImage = decode (BinaryData::line_2x_png, BinaryData::line_2x_pngSize);
     });
+}
+
+const juce::Image& SharedCommonData::getDoubleSizeBackgroundImage()
+{
+    decodePictures();
+    return doubleSizeBackgroundImage;
+}
+
+const juce::Image& SharedCommonData::getDoubleSizePointerImage()
+{
+    decodePictures();
+    return doubleSizePointerImage;
 }
 
 const juce::Image& SharedCommonData::getBackgroundImage()

@@ -29,6 +29,11 @@ public:
     const juce::Image& getBackgroundImage();
     const juce::Image& getPointerImage();
 
+    /** The same pictures drawn at twice the size, for displays with more than one pixel per
+        point; drawn into the same place, they stay sharp there. */
+    const juce::Image& getDoubleSizeBackgroundImage();
+    const juce::Image& getDoubleSizePointerImage();
+
     /** The live object, or nullptr. Set and cleared under the SharedResourcePointer's lock. */
     static SharedCommonData* instance;
 
@@ -36,8 +41,8 @@ private:
     void decodePictures();
 
     std::once_flag picturesDecoded;
-    juce::Image backgroundImage;
-    juce::Image pointerImage;
+    juce::Image backgroundImage, doubleSizeBackgroundImage;
+    juce::Image pointerImage, doubleSizePointerImage;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SharedCommonData)
 };

@@ -296,12 +296,16 @@ namespace
     }
 }
 
-juce::Image drawBackground()
+juce::Image drawBackground (int scale)
 {
-    juce::Image image (juce::Image::ARGB, 964, 350, true);
+    juce::Image image (juce::Image::ARGB, 964 * scale, 350 * scale, true);
     juce::Graphics g (image);
 
-    drawBackdrop (g, image.getBounds());
+    // The same drawing in the same coordinates, on more pixels.
+    if (scale != 1)
+        g.addTransform (juce::AffineTransform::scale ((float) scale));
+
+    drawBackdrop (g, { 964, 350 });
 
     drawPanel (g, { 36.0f, 28.0f, 426.0f, 294.0f });   // room size, predelay and width
     drawPanel (g, { 482.0f, 28.0f, 316.0f, 294.0f });  // preset and logo
@@ -327,10 +331,13 @@ juce::Image drawBackground()
     return image;
 }
 
-juce::Image drawPointer()
+juce::Image drawPointer (int scale)
 {
-    juce::Image image (juce::Image::ARGB, 7, 31, true);
+    juce::Image image (juce::Image::ARGB, 7 * scale, 31 * scale, true);
     juce::Graphics g (image);
+
+    if (scale != 1)
+        g.addTransform (juce::AffineTransform::scale ((float) scale));
 
     g.setColour (juce::Colours::black.withAlpha (0.22f));
     g.fillRoundedRectangle (0.0f, 0.0f, 7.0f, 31.0f, 3.5f);

@@ -2,12 +2,14 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-/** The plug-in window's background: 964 x 350, with the six knobs, their scales and captions,
-    the logo and the preset display painted where the editor places its controls. */
-juce::Image drawBackground();
+/** The plug-in window's background: 964 x 350 times `scale` pixels, with the six knobs, their
+    scales and captions, the logo and the preset display painted where the editor places its
+    controls. */
+juce::Image drawBackground (int scale = 1);
 
-/** The knob pointer: 7 x 31, a white bar with rounded ends and a soft dark outline. */
-juce::Image drawPointer();
+/** The knob pointer: 7 x 31 times `scale` pixels, a white bar with rounded ends and a soft dark
+    outline. */
+juce::Image drawPointer (int scale = 1);
 
 /** The Standalone app's icon: 256 x 256, the room-size knob on the window's backdrop. */
 juce::Image drawIcon();
