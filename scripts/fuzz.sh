@@ -30,5 +30,6 @@ grep -A12 "ERROR: LeakSanitizer\|ERROR: AddressSanitizer\|FUZZ CHECK FAILED" "$w
 for artifact in "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*; do
     [ -e "$artifact" ] && echo "Input: $(base64 -w0 "$artifact")"
 done
-[ $status = 0 ] && echo "Fuzzing: no crash, leak, hang or large allocation in $seconds s" || echo "Fuzzing FAILED"
+coverage=$(grep -E '^#[0-9]+.*cov: ' "$work/log" | tail -n 1 | sed 's/.*\(cov: [0-9]*\).*\(ft: [0-9]*\).*\(corp: [^ ]*\).*/\1 \2 \3/')
+[ $status = 0 ] && echo "Fuzzing: no crash, leak, hang, large allocation or failed check in $seconds s ($coverage)" || echo "Fuzzing FAILED"
 exit $status
