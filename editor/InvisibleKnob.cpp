@@ -10,6 +10,85 @@ namespace
     }
 }
 
+namespace
+{
+    const juce::Colour focusColour (0xff46c2cf);
+
+    /** The knob as a slider, for screen readers: its title, its value in the user's unit, and
+        a value that can be set, 0 to 1 in steps of 0.01. */
+    class KnobValue : public juce::AccessibilityValueInterface
+    {
+    public:
+        explicit KnobValue (InvisibleKnob& k) : knob (k) {}
+
+        bool isReadOnly() const override                            { return false; }
+        double getCurrentValue() const override                     { return knob.value; }
+        juce::String getCurrentValueAsString() const override       { return knob.valueText; }
+        void setValue (double newValue) override                    { knob.proposeStep ((float) newValue); }
+        void setValueAsString (const juce::String& text) override   { setValue (text.getDoubleValue()); }
+        AccessibleValueRange getRange() const override              { return { { 0.0, 1.0 }, 0.01 }; }
+
+    private:
+        InvisibleKnob& knob;
+    };
+}
+
+InvisibleKnob::InvisibleKnob()
+{
+    setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (false);
+}
+
+void InvisibleKnob::proposeStep (float proposed)
+{
+    onGestureStart();
+    onValueChange (juce::jlimit (0.0f, 1.0f, proposed));
+    onGestureEnd();
+}
+
+bool InvisibleKnob::keyPressed (const juce::KeyPress& key)
+{
+    const auto step = key.getModifiers().isShiftDown() ? 0.1f : 0.01f;
+    const auto code = key.getKeyCode();
+
+    if (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)
+        proposeStep (value + step);
+    else if (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey)
+        proposeStep (value - step);
+    else if (code == juce::KeyPress::homeKey)
+        proposeStep (0.0f);
+    else if (code == juce::KeyPress::endKey)
+        proposeStep (1.0f);
+    else if (code == juce::KeyPress::deleteKey || code == juce::KeyPress::backspaceKey)
+    {
+        onGestureStart();
+        onDoubleClick();
+        onGestureEnd();
+    }
+    else if (code == juce::KeyPress::escapeKey)
+        giveAwayKeyboardFocus();
+    else
+        return false;
+
+    return true;
+}
+
+void InvisibleKnob::focusGained (FocusChangeType)
+{
+    repaint();
+}
+
+void InvisibleKnob::focusLost (FocusChangeType)
+{
+    repaint();
+}
+
+std::unique_ptr<juce::AccessibilityHandler> InvisibleKnob::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::slider, juce::AccessibilityActions(),
+                                                         juce::AccessibilityHandler::Interfaces { std::make_unique<KnobValue> (*this) });
+}
+
 void InvisibleKnob::mouseDown (const juce::MouseEvent& e)
 {
     if (! e.mods.isLeftButtonDown())
@@ -73,6 +152,13 @@ void InvisibleKnob::mouseDoubleClick (const juce::MouseEvent& e)
 
 void InvisibleKnob::paint (juce::Graphics& g)
 {
+    // The keyboard's focus: a ring in the artwork's teal around the knob.
+    if (hasKeyboardFocus (false))
+    {
+        g.setColour (focusColour);
+        g.drawEllipse (getLocalBounds().toFloat().reduced (1.0f), 2.0f);
+    }
+
     auto* shared = SharedCommonData::instance;
 
     if (shared == nullptr)

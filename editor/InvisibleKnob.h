@@ -8,14 +8,17 @@
     and turns vertical left-button drags and double-clicks into proposals for its owner.
 
     It never changes `value` itself; the owner writes it and repaints. A drag proposes values
-    measured from the press, 400 pixels for the whole range, unclamped. Changes are bracketed
+    measured from the press, 400 pixels for the whole range, unclamped. Once focused (by Tab or
+    a screen reader; a click never takes the keyboard), arrow keys step by 0.01 (0.1 with
+    Shift), Home and End go to 0 and 1, Delete or Backspace to the default, Escape leaves; it
+    reports itself to accessibility clients as a slider. Changes are bracketed
     for the host: a drag is one gesture from its first movement to the release, and a
     double-click outside a drag is a gesture of its own.
 */
 class InvisibleKnob : public juce::Component
 {
 public:
-    InvisibleKnob() = default;
+    InvisibleKnob();
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
@@ -24,6 +27,13 @@ public:
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void focusGained (FocusChangeType) override;
+    void focusLost (FocusChangeType) override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    /** One change from the keyboard or an accessibility client: a gesture of its own. */
+    void proposeStep (float proposed);
 
     std::function<void (float)> onValueChange = [] (float) {};
     std::function<void()> onDoubleClick = [] {};
@@ -37,6 +47,9 @@ public:
 
     /** The position the pointer shows, nominally 0 to 1. */
     float value = 0.0f;
+
+    /** The value as the readout shows it, for screen readers. */
+    juce::String valueText;
 
 private:
     bool inGesture = false;

@@ -16,9 +16,14 @@ KeldorixAudioProcessorEditor::KeldorixAudioProcessorEditor (KeldorixAudioProcess
 
         const auto index = info.index;
 
-        knob->onValueChange = [this, parameter] (float proposed)
+        knob->onValueChange = [this, knob, parameter, index] (float proposed)
         {
             parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, proposed));
+
+            // Shown at once, so that the next key press steps on from here.
+            knob->value = audioProcessor.preset.values[(size_t) index].load();
+            knob->valueText = ValueText::forParameter (index, knob->value, audioProcessor.getSampleRate());
+            knob->repaint();
             updateReadout();
         };
         knob->onDoubleClick = [parameter, defaultValue = info.defaultValue] { parameter->setValueNotifyingHost (defaultValue); };
@@ -44,6 +49,7 @@ KeldorixAudioProcessorEditor::KeldorixAudioProcessorEditor (KeldorixAudioProcess
             updateReadout();
         };
 
+        knob->setTitle (info.name);
         addAndMakeVisible (knob);
     }
 
@@ -54,11 +60,23 @@ KeldorixAudioProcessorEditor::KeldorixAudioProcessorEditor (KeldorixAudioProcess
     audioProcessor.addChangeListener (this);
     changeListenerCallback (nullptr);
 
-    // Users rely on the host's shortcuts while a plug-in window is open.
+    // Users rely on the host's shortcuts while a plug-in window is open: a click never takes
+    // the keyboard. It comes in by Tab (or from a screen reader) and goes with Escape.
     setMouseClickGrabsKeyboardFocus (false);
 
     for (auto* child : getChildren())
         child->setMouseClickGrabsKeyboardFocus (false);
+
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+    setTitle ("Keldorix");
+
+    // Tab goes through the controls in reading order: the first panel, the second, the field.
+    const int readingOrder[] { ParameterIndex::roomSize, ParameterIndex::predelay, ParameterIndex::width,
+                               ParameterIndex::damping, ParameterIndex::dryWet, ParameterIndex::output };
+    for (int position = 0; position < numParameters; ++position)
+        knobs[readingOrder[position]]->setExplicitFocusOrder (position + 1);
+
+    presetSelector->setExplicitFocusOrder (numParameters + 1);
 
     addMouseListener (&keyboardFocusReturner, true);
 
@@ -69,6 +87,9 @@ KeldorixAudioProcessorEditor::KeldorixAudioProcessorEditor (KeldorixAudioProcess
 
 KeldorixAudioProcessorEditor::~KeldorixAudioProcessorEditor()
 {
+    if (keyWindow != nullptr)
+        keyWindow->removeKeyListener (this);
+
     removeMouseListener (&keyboardFocusReturner);
     audioProcessor.removeChangeListener (this);
     presetSelector.reset();
@@ -104,6 +125,48 @@ void KeldorixAudioProcessorEditor::KeyboardFocusReturner::mouseDown (const juce:
     returnKeyboardFocusToHost (*event.eventComponent);
 }
 
+std::unique_ptr<juce::ComponentTraverser> KeldorixAudioProcessorEditor::createKeyboardFocusTraverser()
+{
+    // No control takes the keyboard by default (when the window does): only Tab moves it in.
+    struct ExplicitOnly : public juce::KeyboardFocusTraverser
+    {
+        juce::Component* getDefaultComponent (juce::Component*) override { return nullptr; }
+    };
+
+    return std::make_unique<ExplicitOnly>();
+}
+
+bool KeldorixAudioProcessorEditor::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    // Tab into the window when none of its controls has the keyboard.
+    if (key.getKeyCode() != juce::KeyPress::tabKey || isParentOf (juce::Component::getCurrentlyFocusedComponent()))
+        return false;
+
+    if (key.getModifiers().isShiftDown())
+        presetSelector->grabKeyboardFocus();
+    else
+        knobs[ParameterIndex::roomSize]->grabKeyboardFocus();
+
+    return true;
+}
+
+void KeldorixAudioProcessorEditor::parentHierarchyChanged()
+{
+    // Keys come to the window as a whole, which may be a host's wrapper around this editor.
+    auto* topLevel = getTopLevelComponent();
+
+    if (topLevel == keyWindow)
+        return;
+
+    if (keyWindow != nullptr)
+        keyWindow->removeKeyListener (this);
+
+    keyWindow = topLevel;
+
+    if (keyWindow != nullptr)
+        keyWindow->addKeyListener (this);
+}
+
 void KeldorixAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     // A dialog closed over the window: some hosts keep its picture until the window is drawn.
@@ -112,10 +175,13 @@ void KeldorixAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcast
 
     for (int i = 0; i < knobs.size(); ++i)
     {
-        knobs[i]->value = audioProcessor.preset.values[(size_t) i].load();
+        const auto value = audioProcessor.preset.values[(size_t) i].load();
+        knobs[i]->value = value;
+        knobs[i]->valueText = ValueText::forParameter (i, value, audioProcessor.getSampleRate());
         knobs[i]->repaint();
     }
 
+    presetSelector->setTitle ("Preset: " + presetSelector->getShownText());
     presetSelector->repaint();
 
     // Automation moves the value while it is shown.

@@ -13,7 +13,8 @@
     a click never takes the keyboard from the host, and every key goes on to the host.
 */
 class KeldorixAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                     public juce::ChangeListener
+                                     public juce::ChangeListener,
+                                     private juce::KeyListener
 {
 public:
     explicit KeldorixAudioProcessorEditor (KeldorixAudioProcessor&);
@@ -22,6 +23,8 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void parentHierarchyChanged() override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
     /** Shows the dragged knob's value, or else the one under the pointer, or hides. */
     void updateReadout();
@@ -42,6 +45,12 @@ private:
     };
 
     KeyboardFocusReturner keyboardFocusReturner;
+
+    bool keyPressed (const juce::KeyPress&, juce::Component*) override;
+    using juce::Component::keyPressed;
+
+    /** The top-level component whose keys this editor listens to. */
+    juce::Component::SafePointer<juce::Component> keyWindow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeldorixAudioProcessorEditor)
 };

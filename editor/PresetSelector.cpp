@@ -8,16 +8,63 @@ PresetSelector::PresetSelector (KeldorixAudioProcessorEditor& owner)
     : editor (owner)
 {
     setOpaque (false);
+    setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (false);
+}
+
+juce::String PresetSelector::getShownText() const
+{
+    const auto file = editor.audioProcessor.preset.getFile();
+    return file.existsAsFile() ? file.getFileNameWithoutExtension() : juce::String ("(none)");
 }
 
 void PresetSelector::paint (juce::Graphics& g)
 {
-    const auto file = editor.audioProcessor.preset.getFile();
-    const auto usable = file.existsAsFile();
+    const auto usable = editor.audioProcessor.preset.getFile().existsAsFile();
 
     g.setColour (usable ? juce::Colours::white : juce::Colour (0xff808080));
-    g.drawText (usable ? file.getFileNameWithoutExtension() : juce::String ("(none)"),
-                getLocalBounds().toFloat(), juce::Justification::centred, true);
+    g.drawText (getShownText(), getLocalBounds().toFloat(), juce::Justification::centred, true);
+
+    // The keyboard's focus, in the artwork's teal.
+    if (hasKeyboardFocus (false))
+    {
+        g.setColour (juce::Colour (0xff46c2cf));
+        g.drawRoundedRectangle (getLocalBounds().toFloat().reduced (0.5f), 2.5f, 1.5f);
+    }
+}
+
+bool PresetSelector::keyPressed (const juce::KeyPress& key)
+{
+    if (key.getKeyCode() == juce::KeyPress::returnKey || key.getKeyCode() == juce::KeyPress::spaceKey)
+    {
+        showMenu();
+        return true;
+    }
+
+    if (key.getKeyCode() == juce::KeyPress::escapeKey)
+    {
+        giveAwayKeyboardFocus();
+        return true;
+    }
+
+    return false;
+}
+
+void PresetSelector::focusGained (FocusChangeType)
+{
+    repaint();
+}
+
+void PresetSelector::focusLost (FocusChangeType)
+{
+    repaint();
+}
+
+std::unique_ptr<juce::AccessibilityHandler> PresetSelector::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::button,
+                                                         juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press,
+                                                                                                 [this] { showMenu(); }));
 }
 
 juce::PopupMenu PresetSelector::createMenu()
@@ -55,6 +102,11 @@ juce::PopupMenu PresetSelector::createMenu()
 }
 
 void PresetSelector::mouseDown (const juce::MouseEvent&)
+{
+    showMenu();
+}
+
+void PresetSelector::showMenu()
 {
     auto menu = createMenu();
     menu.setLookAndFeel (&getLookAndFeel());

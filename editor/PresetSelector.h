@@ -5,7 +5,9 @@
 class KeldorixAudioProcessorEditor;
 
 /** The field over the preset display: shows the current preset file's name ("(none)" without
-    a usable file), and on a click opens the preset menu, built anew from the disk. */
+    a usable file), and on a click opens the preset menu, built anew from the disk. Once focused
+    (by Tab or a screen reader), Enter or Space opens the menu; screen readers see a button
+    named with the current preset. */
 class PresetSelector : public juce::Component
 {
 public:
@@ -13,6 +15,16 @@ public:
 
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void focusGained (FocusChangeType) override;
+    void focusLost (FocusChangeType) override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    /** Opens the preset menu below the field. */
+    void showMenu();
+
+    /** What the field shows: the current preset file's name, or "(none)". */
+    juce::String getShownText() const;
 
     /** The menu a click opens: the preset commands, then the user preset folder tree. */
     juce::PopupMenu createMenu();
