@@ -36,12 +36,38 @@ namespace
         processor.editorBeingDeleted (editor.get());
     }
 
-    /** 100 folders of 100 presets each, made once. */
+    /** What a drag costs to draw: the knob, and the readout beside it with its new value. */
+    void repaintOneKnobWithItsReadout (benchmark::State& state)
+    {
+        KeldorixAudioProcessor processor;
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+        auto& window = dynamic_cast<KeldorixAudioProcessorEditor&> (*editor);
+        auto& knob = *window.knobs[ParameterIndex::roomSize];
+        window.hoveredKnob = ParameterIndex::roomSize;
+        window.updateReadout();
+
+        juce::Image knobImage (juce::Image::ARGB, knob.getWidth(), knob.getHeight(), true);
+        juce::Image readoutImage (juce::Image::ARGB, window.readout.getWidth(), window.readout.getHeight(), true);
+        juce::Graphics knobGraphics (knobImage), readoutGraphics (readoutImage);
+        auto& parameter = *processor.getParameters()[ParameterIndex::roomSize];
+
+        for (auto _ : state)
+        {
+            parameter.setValueNotifyingHost ((float) (state.iterations() % 100) / 100.0f);
+            window.changeListenerCallback (nullptr);
+            knob.paintEntireComponent (knobGraphics, false);
+            window.readout.paintEntireComponent (readoutGraphics, false);
+        }
+
+        processor.editorBeingDeleted (editor.get());
+    }
+
+    /** 100 folders of 100 presets each, made once, in the benchmark's temporary HOME. */
     const juce::File& largePresetTree()
     {
         static const auto folder = []
         {
-            auto root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("keldorix-menu-bench", "");
+            auto root = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("menu-benchmark");
 
             for (int f = 0; f < 100; ++f)
                 for (int p = 0; p < 100; ++p)
@@ -69,6 +95,7 @@ namespace
 
 BENCHMARK (openAndCloseTheEditor)->Unit (benchmark::kMillisecond);
 BENCHMARK (repaintOneKnob)->Unit (benchmark::kMicrosecond);
+BENCHMARK (repaintOneKnobWithItsReadout)->Unit (benchmark::kMicrosecond);
 BENCHMARK (buildTheMenuOfTenThousandPresets)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
