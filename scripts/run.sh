@@ -22,6 +22,6 @@ echo "What a host sees:"
 build/tools/describe/keldorix-describe "$HOME/.vst3/Keldorix.vst3" "$HOME/.lv2/Keldorix.lv2"
 
 echo
-echo "A demo, rendered through the plug-in's processor:"
+echo "A demo, rendered through the plug-in's signal chain:"
 build/tools/render/keldorix-render --force --demo keldorix-demo.wav --plot keldorix-demo.png
 echo "Listen to $(pwd)/keldorix-demo.wav; the picture shows the input and the reverberated output."
