@@ -102,14 +102,24 @@ void KeldorixAudioProcessorEditor::paint (juce::Graphics& g)
 
     auto& shared = *SharedCommonData::instance;
     const auto& background = shared.getBackgroundImage();
-    const auto& sharp = shared.getDoubleSizeBackgroundImage();
+
+    if (! background.isValid())
+        return;
 
     // On a display (or a host's zoom) with more than one pixel per point, the double-size
     // picture fills the same place pixel for pixel.
-    if (g.getInternalContext().getPhysicalPixelScaleFactor() > 1.0f && sharp.isValid() && background.isValid())
-        g.drawImage (sharp, 0, 0, background.getWidth(), background.getHeight(), 0, 0, sharp.getWidth(), sharp.getHeight());
-    else if (background.isValid())
-        g.drawImageAt (background, 0, 0);
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() > 1.0f)
+    {
+        const auto& sharp = shared.getDoubleSizeBackgroundImage();
+
+        if (sharp.isValid())
+        {
+            g.drawImage (sharp, 0, 0, background.getWidth(), background.getHeight(), 0, 0, sharp.getWidth(), sharp.getHeight());
+            return;
+        }
+    }
+
+    g.drawImageAt (background, 0, 0);
 }
 
 void KeldorixAudioProcessorEditor::resized()

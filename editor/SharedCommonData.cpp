@@ -36,6 +36,14 @@ void SharedCommonData::decodePictures()
     {
         backgroundImage = decode (BinaryData::Background_png, BinaryData::Background_pngSize);
         pointerImage = decode (BinaryData::line_png, BinaryData::line_pngSize);
+    });
+}
+
+void SharedCommonData::decodeDoubleSizePictures()
+{
+    // Four times the pixels: only for a window that is drawn at more than one pixel per point.
+    std::call_once (doubleSizePicturesDecoded, [this]
+    {
         doubleSizeBackgroundImage = decode (BinaryData::Background_2x_png, BinaryData::Background_2x_pngSize);
         doubleSizePointerImage = decode (BinaryData::line_2x_png, BinaryData::line_2x_pngSize);
     });
@@ -43,13 +51,13 @@ void SharedCommonData::decodePictures()
 
 const juce::Image& SharedCommonData::getDoubleSizeBackgroundImage()
 {
-    decodePictures();
+    decodeDoubleSizePictures();
     return doubleSizeBackgroundImage;
 }
 
 const juce::Image& SharedCommonData::getDoubleSizePointerImage()
 {
-    decodePictures();
+    decodeDoubleSizePictures();
     return doubleSizePointerImage;
 }
 

@@ -39,8 +39,9 @@ public:
 
 private:
     void decodePictures();
+    void decodeDoubleSizePictures();
 
-    std::once_flag picturesDecoded;
+    std::once_flag picturesDecoded, doubleSizePicturesDecoded;
     juce::Image backgroundImage, doubleSizeBackgroundImage;
     juce::Image pointerImage, doubleSizePointerImage;
 
