@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 configureAsan
 cmake --build build-asan --target KeldorixTests
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS="$ubsanOptions" \
-    xvfb-run -a build-asan/tests/KeldorixTests
+    xvfb-run -a -s "-screen 0 1280x800x24" build-asan/tests/KeldorixTests
 
 configureTsan
 cmake --build build-tsan --target KeldorixConcurrencyTests
