@@ -1,5 +1,7 @@
 #include "processor/ReverbKernel.h"
 
+#include "processor/ReverbSpan.h"
+
 #if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
  #include <emmintrin.h>
  #define KELDORIX_REVERB_SSE2 1
@@ -99,6 +101,7 @@ void ReverbKernel::Ring::clear() noexcept
 
 //==============================================================================
 ReverbKernel::ReverbKernel()
+    : useWideVectors (KELDORIX_REVERB_SSE2 && juce::SystemStats::hasAVX())
 {
     // The framework's reverb starts with its default parameters at 44.1 kHz; later parameters
     // ramp from there.
@@ -257,6 +260,56 @@ void ReverbKernel::processSpan (const float* inL, const float* inR, float* outL,
             oneMinusDamping[(size_t) n] = 1.0f - damp;
             feedbackValues[(size_t) n] = feedback.getNextValue();
         }
+    }
+
+    if (useWideVectors)
+    {
+        ReverbSpan span;
+        span.length = length;
+        span.input[0] = inL;
+        span.input[1] = inR;
+        span.output[0] = outL;
+        span.output[1] = outR;
+
+        for (int c = 0; c < 2; ++c)
+        {
+            for (int j = 0; j < numCombs; ++j)
+                span.combs[c][j] = combs[(size_t) c][(size_t) j].samples.data() + combs[(size_t) c][(size_t) j].index;
+
+            for (int j = 0; j < numAllPasses; ++j)
+                span.allPasses[c][j] = allPasses[(size_t) c][(size_t) j].samples.data() + allPasses[(size_t) c][(size_t) j].index;
+
+            span.reverb[c] = wet[(size_t) c].data();
+        }
+
+        span.combLast = combLast[0].data();
+        span.combInput = combInput.data();
+        span.settledDamping = damping.getTargetValue();
+        span.settledOneMinusDamping = 1.0f - damping.getTargetValue();
+        span.settledFeedback = feedback.getTargetValue();
+        span.settledDry = dryGain.getTargetValue();
+        span.settledWet1 = wetGain1.getTargetValue();
+        span.settledWet2 = wetGain2.getTargetValue();
+
+        if constexpr (ramping)
+        {
+            for (int n = 0; n < length; ++n)
+            {
+                dryValues[(size_t) n] = dryGain.getNextValue();
+                wet1Values[(size_t) n] = wetGain1.getNextValue();
+                wet2Values[(size_t) n] = wetGain2.getNextValue();
+            }
+
+            span.damping = dampingValues.data();
+            span.oneMinusDamping = oneMinusDamping.data();
+            span.feedback = feedbackValues.data();
+            span.dry = dryValues.data();
+            span.wet1 = wet1Values.data();
+            span.wet2 = wet2Values.data();
+        }
+
+        processReverbSpanWithAvx (span);
+        return;
     }
 
     // The combs' outputs are what their rings hold: summed first, before the filters write over

@@ -18,7 +18,8 @@
     - within a span, the comb outputs are what the rings already hold, so their sums, the
       allpasses (which have no recursion within a span) and the mix run across samples, four at a
       time, and the combs' recursive filters run across four combs at a time;
-    - smoothing is skipped while nothing ramps.
+    - smoothing is skipped while nothing ramps;
+    - on processors with AVX, all of it runs eight lanes wide (see ReverbKernelAvx.cpp).
     The build compiles this file without fused multiply-adds, which would round differently.
 */
 class ReverbKernel
@@ -40,6 +41,10 @@ public:
     /** Reverberates two channels of input into two channels of output; the output may be the
         input itself. Allocates nothing. */
     void process (const float* const* input, float* const* output, int numSamples) noexcept;
+
+    /** Whether spans run eight lanes wide (AVX), where the processor has AVX; the result is
+        the same either way. Tests switch it off to check the four-lane path. */
+    bool useWideVectors;
 
     static constexpr int numCombs = 8;
     static constexpr int numAllPasses = 4;
@@ -81,4 +86,5 @@ private:
     alignas (16) std::array<float, maxSpan> oneMinusDamping {};
     alignas (16) std::array<float, maxSpan> feedbackValues {};
     alignas (16) std::array<std::array<float, maxSpan>, 2> wet {};
+    alignas (16) std::array<float, maxSpan> dryValues {}, wet1Values {}, wet2Values {};
 };

@@ -71,7 +71,7 @@ namespace
 
     /** Runs both reverbs over the same randomly cut stream, with parameter changes (some during
         a ramp), resets and new preparations; the first differing sample fails. */
-    ::testing::AssertionResult runSideBySide (double rate, juce::int64 seed, bool flushDenormals)
+    ::testing::AssertionResult runSideBySide (double rate, juce::int64 seed, bool flushDenormals, bool wide)
     {
         juce::ScopedNoDenormals noDenormals;
         if (! flushDenormals)
@@ -80,6 +80,7 @@ namespace
         juce::Random random (seed);
         juce::dsp::Reverb framework;
         ReverbKernel kernel;
+        kernel.useWideVectors = wide;
 
         framework.prepare ({ rate, 4096, 2 });
         kernel.prepare (rate);
@@ -132,26 +133,39 @@ namespace
 
 TEST (ReverbKernel, EqualsTheFrameworkReverbBitForBit)
 {
-    for (const auto rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
-        for (const auto flushDenormals : { true, false })
-            EXPECT_TRUE (runSideBySide (rate, (juce::int64) rate + (flushDenormals ? 1 : 0), flushDenormals))
-                << rate << " Hz, denormals " << (flushDenormals ? "flushed" : "kept");
+    // Four lanes everywhere, and eight where the processor has AVX.
+    const auto hasWide = ReverbKernel().useWideVectors;
+
+    for (const auto wide : { false, true })
+    {
+        if (wide && ! hasWide)
+            continue;
+
+        for (const auto rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+            for (const auto flushDenormals : { true, false })
+                EXPECT_TRUE (runSideBySide (rate, (juce::int64) rate + (flushDenormals ? 1 : 0), flushDenormals, wide))
+                    << rate << " Hz, denormals " << (flushDenormals ? "flushed" : "kept") << (wide ? ", eight lanes" : ", four lanes");
+    }
 }
 
 TEST (ReverbKernel, ProcessesInPlaceAsWellAsIntoAnotherBuffer)
 {
-    ReverbKernel separate, inPlace;
-    separate.prepare (44100.0);
-    inPlace.prepare (44100.0);
+    for (const auto wide : { false, true })
+    {
+        ReverbKernel separate, inPlace;
+        separate.useWideVectors = inPlace.useWideVectors = wide && separate.useWideVectors;
+        separate.prepare (44100.0);
+        inPlace.prepare (44100.0);
 
-    juce::Random random (3);
-    juce::AudioBuffer<float> input (2, 3000), output (2, 3000);
-    fill (input, 3000, Signal::fullScaleNoise, random);
-    auto buffer = input;
+        juce::Random random (3);
+        juce::AudioBuffer<float> input (2, 3000), output (2, 3000);
+        fill (input, 3000, Signal::fullScaleNoise, random);
+        auto buffer = input;
 
-    separate.process (input.getArrayOfReadPointers(), output.getArrayOfWritePointers(), 3000);
-    inPlace.process (buffer.getArrayOfReadPointers(), buffer.getArrayOfWritePointers(), 3000);
+        separate.process (input.getArrayOfReadPointers(), output.getArrayOfWritePointers(), 3000);
+        inPlace.process (buffer.getArrayOfReadPointers(), buffer.getArrayOfWritePointers(), 3000);
 
-    for (int c = 0; c < 2; ++c)
-        EXPECT_EQ (std::memcmp (output.getReadPointer (c), buffer.getReadPointer (c), sizeof (float) * 3000), 0);
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ (std::memcmp (output.getReadPointer (c), buffer.getReadPointer (c), sizeof (float) * 3000), 0) << wide;
+    }
 }
