@@ -17,6 +17,9 @@ namespace
 {
     constexpr double sampleRate = 48000.0;
 
+    /** --four-lanes: the kernel's SSE2 path even where the processor has AVX. */
+    bool fourLanesOnly = false;
+
     juce::AudioBuffer<float> makeNoise (int numSamples)
     {
         juce::Random random (1);
@@ -45,6 +48,7 @@ namespace
     {
         explicit KeldorixSubject (int blockSize) : buffer (makeNoise (blockSize))
         {
+            processor.signalChain.reverb.useWideVectors = processor.signalChain.reverb.useWideVectors && ! fourLanesOnly;
             processor.prepareToPlay (sampleRate, blockSize);
         }
 
@@ -60,6 +64,7 @@ namespace
     {
         explicit KernelSubject (int blockSize) : buffer (makeNoise (blockSize))
         {
+            kernel.useWideVectors = kernel.useWideVectors && ! fourLanesOnly;
             kernel.setParameters (defaultReverbParameters());
             kernel.prepare (sampleRate);
         }
@@ -241,7 +246,18 @@ int main (int argc, char** argv)
     if (argc == 2 && std::strcmp (argv[1], "--instances") == 0)
         return timeInstances();
 
-    const auto rounds = argc == 3 && std::strcmp (argv[1], "--rounds") == 0 ? juce::jmax (1, std::atoi (argv[2])) : 21;
+    auto rounds = 21;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp (argv[i], "--four-lanes") == 0)
+            fourLanesOnly = true;
+        else if (std::strcmp (argv[i], "--rounds") == 0 && i + 1 < argc)
+            rounds = juce::jmax (1, std::atoi (argv[++i]));
+    }
+
+    if (fourLanesOnly)
+        std::cout << "The kernel's four-lane path only.\n";
 
     std::cout << "Median paired time ratios over " << rounds << " interleaved rounds, 48 kHz, default settings:\n";
 

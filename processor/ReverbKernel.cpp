@@ -345,8 +345,7 @@ void ReverbKernel::processSpan (const float* inL, const float* inR, float* outL,
         }
     }
 
-    filterCombs<ramping> (0, length);
-    filterCombs<ramping> (1, length);
+    filterCombs<ramping> (length);
 
     // The allpasses in series: within a span each one's delayed values are already in its ring,
     // so each runs across the span's samples.
@@ -425,24 +424,27 @@ void ReverbKernel::processSpan (const float* inL, const float* inR, float* outL,
 }
 
 template <bool ramping>
-void ReverbKernel::filterCombs (int channel, int length) noexcept
+void ReverbKernel::filterCombs (int length) noexcept
 {
-    // A channel's eight combs, four side by side in each of two groups, one lane each: a comb's
-    // filter is recursive in time, but the combs are independent of one another. (Two groups
-    // at a time keep everything in the sixteen vector registers of x86-64.)
-    constexpr int numGroups = 2;
+    // The sixteen combs four side by side, one lane each: a comb's filter is recursive in time,
+    // but the combs are independent of one another, and with both channels in the same loop
+    // one group's step runs while another waits on its previous one. Group g holds combs
+    // 4 (g % 2) to 4 (g % 2) + 3 of channel g / 2.
+    constexpr int numGroups = 4;
     float* rings[numGroups][4];
     Vec4 last[numGroups];
 
     for (int g = 0; g < numGroups; ++g)
     {
+        const auto channel = (size_t) (g / 2);
+
         for (int k = 0; k < 4; ++k)
         {
-            auto& ring = combs[(size_t) channel][(size_t) (4 * g + k)];
+            auto& ring = combs[channel][(size_t) (4 * (g % 2) + k)];
             rings[g][k] = ring.samples.data() + ring.index;
         }
 
-        last[g] = Vec4::load (combLast[(size_t) channel].data() + 4 * g);
+        last[g] = Vec4::load (combLast[channel].data() + 4 * (g % 2));
     }
 
     const auto pointOne = Vec4::broadcast (0.1f);
@@ -517,5 +519,5 @@ void ReverbKernel::filterCombs (int channel, int length) noexcept
     }
 
     for (int g = 0; g < numGroups; ++g)
-        last[g].store (combLast[(size_t) channel].data() + 4 * g);
+        last[g].store (combLast[(size_t) (g / 2)].data() + 4 * (g % 2));
 }

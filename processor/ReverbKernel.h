@@ -69,7 +69,7 @@ private:
     void processSpan (const float* inL, const float* inR, float* outL, float* outR, int length) noexcept;
 
     template <bool ramping>
-    void filterCombs (int channel, int length) noexcept;
+    void filterCombs (int length) noexcept;
 
     Parameters parameters;
     float gain = 0.015f;
