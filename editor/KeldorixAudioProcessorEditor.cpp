@@ -16,14 +16,12 @@ KeldorixAudioProcessorEditor::KeldorixAudioProcessorEditor (KeldorixAudioProcess
 
         const auto index = info.index;
 
-        knob->onValueChange = [this, knob, parameter, index] (float proposed)
+        knob->onValueChange = [this, parameter, index] (float proposed)
         {
             parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, proposed));
 
             // Shown at once, so that the next key press steps on from here.
-            knob->value = audioProcessor.preset.values[(size_t) index].load();
-            knob->valueText = ValueText::forParameter (index, knob->value, audioProcessor.getSampleRate());
-            knob->repaint();
+            showValue (index);
             updateReadout();
         };
         knob->onDoubleClick = [parameter, defaultValue = info.defaultValue] { parameter->setValueNotifyingHost (defaultValue); };
@@ -61,12 +59,9 @@ KeldorixAudioProcessorEditor::KeldorixAudioProcessorEditor (KeldorixAudioProcess
     changeListenerCallback (nullptr);
 
     // Users rely on the host's shortcuts while a plug-in window is open: a click never takes
-    // the keyboard. It comes in by Tab (or from a screen reader) and goes with Escape.
+    // the keyboard (the controls say so themselves). It comes in by Tab (or from a screen
+    // reader) and goes with Escape.
     setMouseClickGrabsKeyboardFocus (false);
-
-    for (auto* child : getChildren())
-        child->setMouseClickGrabsKeyboardFocus (false);
-
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
     setTitle ("Keldorix");
 
@@ -184,18 +179,21 @@ void KeldorixAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcast
         repaint();
 
     for (int i = 0; i < knobs.size(); ++i)
-    {
-        const auto value = audioProcessor.preset.values[(size_t) i].load();
-        knobs[i]->value = value;
-        knobs[i]->valueText = ValueText::forParameter (i, value, audioProcessor.getSampleRate());
-        knobs[i]->repaint();
-    }
+        showValue (i);
 
     presetSelector->setTitle ("Preset: " + presetSelector->getShownText());
     presetSelector->repaint();
 
     // Automation moves the value while it is shown.
     updateReadout();
+}
+
+void KeldorixAudioProcessorEditor::showValue (int index)
+{
+    auto& knob = *knobs[index];
+    knob.value = audioProcessor.preset.values[(size_t) index].load();
+    knob.valueText = ValueText::forParameter (index, knob.value, audioProcessor.getSampleRate());
+    knob.repaint();
 }
 
 void KeldorixAudioProcessorEditor::updateReadout()

@@ -29,6 +29,9 @@ public:
     /** Shows the dragged knob's value, or else the one under the pointer, or hides. */
     void updateReadout();
 
+    /** Gives a knob the value in use and its text, and redraws it. */
+    void showValue (int index);
+
     juce::OwnedArray<InvisibleKnob> knobs;
     std::unique_ptr<PresetSelector> presetSelector;
     KeldorixAudioProcessor& audioProcessor;

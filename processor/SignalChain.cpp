@@ -9,9 +9,6 @@ void SignalChain::prepare (double sampleRate, int maximumExpectedSamplesPerBlock
     predelay.prepare (sampleRate);
     reverb.prepare (sampleRate);
     wetBuffer.setSize (2, chunkCapacity, false, true, false);
-
-    // The reverb keeps its rings when the rate stays the same: playback starts from silence.
-    reset();
 }
 
 void SignalChain::reset() noexcept
