@@ -5,34 +5,97 @@
 
 #if JUCE_LINUX || JUCE_BSD
 
-void returnKeyboardFocusToHost (juce::Component& clickedComponent)
+namespace
 {
-    auto* peer = clickedComponent.getPeer();
+    using juce::X11Symbols;
+
+    bool hasProperty (::Display* display, ::Window window, ::Atom property)
+    {
+        const juce::XWindowSystemUtilities::GetXProperty value (display, window, property, 0, 1, false, AnyPropertyType);
+        return value.success && value.actualType != 0;
+    }
+
+    /** The host's top-level window around ours: the nearest ancestor that the window manager
+        manages (it carries WM_STATE), or without a window manager the one just below the root. */
+    ::Window findHostTopLevel (::Display* display, ::Window window, ::Window& root)
+    {
+        auto* symbols = X11Symbols::getInstance();
+        const auto wmState = symbols->xInternAtom (display, "WM_STATE", True);
+        ::Window topLevel = 0;
+
+        for (auto current = window;;)
+        {
+            ::Window parent = 0;
+            ::Window* children = nullptr;
+            unsigned int numChildren = 0;
+
+            if (symbols->xQueryTree (display, current, &root, &parent, &children, &numChildren) == 0)
+                return 0;
+
+            if (children != nullptr)
+                symbols->xFree (children);
+
+            if (current != window && wmState != 0 && hasProperty (display, current, wmState))
+                return current;
+
+            if (parent == 0 || parent == root)
+                return topLevel;
+
+            topLevel = current = parent;
+        }
+    }
+
+    void activateThroughWindowManager (::Display* display, ::Window root, ::Window window)
+    {
+        auto* symbols = X11Symbols::getInstance();
+
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.send_event = True;
+        event.xclient.display = display;
+        event.xclient.window = window;
+        event.xclient.message_type = symbols->xInternAtom (display, "_NET_ACTIVE_WINDOW", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 2; // from a pager: the user asked for it, so no focus-stealing rules
+        event.xclient.data.l[1] = CurrentTime;
+
+        symbols->xSendEvent (display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    }
+}
+
+void returnKeyboardFocusToHost (juce::Component& componentInPluginWindow)
+{
+    auto* peer = componentInPluginWindow.getPeer();
 
     // A window of its own, rather than one embedded in a host's window.
     if (peer == nullptr || dynamic_cast<juce::TopLevelWindow*> (&peer->getComponent()) != nullptr)
         return;
 
-    auto* symbols = juce::X11Symbols::getInstance();
+    // An open menu or dialog of ours needs the keyboard to stay with us.
+    if (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
+        return;
+
+    auto* symbols = X11Symbols::getInstance();
     auto* display = juce::XWindowSystem::getInstance()->getDisplay();
 
     if (symbols == nullptr || display == nullptr)
         return;
 
     const juce::XWindowSystemUtilities::ScopedXLock lock;
-    const auto window = (::Window) peer->getNativeHandle();
-    ::Window root = 0, parent = 0;
-    ::Window* children = nullptr;
-    unsigned int numChildren = 0;
+    ::Window root = 0;
+    const auto hostWindow = findHostTopLevel (display, (::Window) peer->getNativeHandle(), root);
 
-    if (symbols->xQueryTree (display, window, &root, &parent, &children, &numChildren) == 0)
+    if (hostWindow == 0)
         return;
 
-    if (children != nullptr)
-        symbols->xFree (children);
+    const auto windowManagerCheck = symbols->xInternAtom (display, "_NET_SUPPORTING_WM_CHECK", True);
 
-    if (parent != 0 && parent != root)
-        symbols->xSetInputFocus (display, parent, RevertToParent, CurrentTime);
+    if (windowManagerCheck != 0 && hasProperty (display, root, windowManagerCheck))
+        activateThroughWindowManager (display, root, hostWindow);
+    else
+        symbols->xSetInputFocus (display, hostWindow, RevertToParent, CurrentTime);
+
+    symbols->xFlush (display);
 }
 
 #else

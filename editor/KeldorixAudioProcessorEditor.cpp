@@ -125,9 +125,22 @@ void KeldorixAudioProcessorEditor::resized()
         knobs[i]->setBounds (EditorLayout::knobBounds[(size_t) i]);
 }
 
-void KeldorixAudioProcessorEditor::KeyboardFocusReturner::mouseDown (const juce::MouseEvent& event)
+void KeldorixAudioProcessorEditor::KeyboardFocusReturner::mouseUp (const juce::MouseEvent& event)
 {
     returnKeyboardFocusToHost (*event.eventComponent);
+}
+
+void KeldorixAudioProcessorEditor::menuOrDialogClosed()
+{
+    repaint();
+
+    // Unless the user works the window by keyboard, the host's shortcuts come back with the
+    // window. Later, so that a dialog opened from the menu is already open (and keeps the keys).
+    juce::MessageManager::callAsync ([self = juce::Component::SafePointer<KeldorixAudioProcessorEditor> (this)]
+    {
+        if (self != nullptr && ! self->isParentOf (juce::Component::getCurrentlyFocusedComponent()))
+            returnKeyboardFocusToHost (*self);
+    });
 }
 
 std::unique_ptr<juce::ComponentTraverser> KeldorixAudioProcessorEditor::createKeyboardFocusTraverser()
@@ -176,7 +189,7 @@ void KeldorixAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcast
 {
     // A dialog closed over the window: some hosts keep its picture until the window is drawn.
     if (audioProcessor.windowRepaintPending.exchange (false))
-        repaint();
+        menuOrDialogClosed();
 
     for (int i = 0; i < knobs.size(); ++i)
         showValue (i);

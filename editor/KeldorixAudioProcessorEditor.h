@@ -9,8 +9,10 @@
     the painted ones, and the preset selector over the preset display.
 
     It learns of every value change, whatever its source, from the processor's change
-    broadcast only, and then copies the six mirrored values into the knobs. It takes no keys:
-    a click never takes the keyboard from the host, and every key goes on to the host.
+    broadcast only, and then copies the six mirrored values into the knobs. A click never takes
+    the keyboard from the host: when the pointer is released, or a menu or dialog opened from
+    the window has closed, the host gets it back. The keyboard comes in only by Tab (or from a
+    screen reader), and keys the window does not use go on to the host.
 */
 class KeldorixAudioProcessorEditor : public juce::AudioProcessorEditor,
                                      public juce::ChangeListener,
@@ -32,6 +34,10 @@ public:
     /** Gives a knob the value in use and its text, and redraws it. */
     void showValue (int index);
 
+    /** Draws the whole window again (some hosts keep the picture of a closed menu or dialog
+        until it is drawn) and gives the keyboard back to the host. */
+    void menuOrDialogClosed();
+
     juce::OwnedArray<InvisibleKnob> knobs;
     std::unique_ptr<PresetSelector> presetSelector;
     KeldorixAudioProcessor& audioProcessor;
@@ -41,10 +47,10 @@ public:
     int draggedKnob = -1, hoveredKnob = -1;
 
 private:
-    /** After every click anywhere in the window, hands the keyboard back to the host. */
+    /** After every click or drag anywhere in the window, hands the keyboard back to the host. */
     struct KeyboardFocusReturner : public juce::MouseListener
     {
-        void mouseDown (const juce::MouseEvent& event) override;
+        void mouseUp (const juce::MouseEvent& event) override;
     };
 
     KeyboardFocusReturner keyboardFocusReturner;

@@ -111,13 +111,11 @@ void PresetSelector::showMenu()
     auto menu = createMenu();
     menu.setLookAndFeel (&getLookAndFeel());
 
-    // Some hosts (Ardour, for the LV2) keep a picture of the closed menu over the window until
-    // it is drawn again: the whole window is drawn once the menu has gone.
-    juce::Component::SafePointer<juce::Component> window (&editor);
+    juce::Component::SafePointer<KeldorixAudioProcessorEditor> window (&editor);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMinimumWidth (getWidth()),
                         [window] (int)
                         {
                             if (window != nullptr)
-                                window->repaint();
+                                window->menuOrDialogClosed();
                         });
 }

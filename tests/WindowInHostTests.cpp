@@ -7,8 +7,13 @@
 
 #include <cstdlib>
 
-// The plug-in window embedded in a host's window as the plug-in wrappers embed it, driven by a
-// real pointer (xdotool, through the X server) under Xvfb.
+// The plug-in window embedded in a window of our own framework, as the plug-in wrappers embed
+// it, driven by a real pointer (xdotool, through the X server) under Xvfb with no window manager.
+// This is a model of a host, not a host: what a real host does is checked in Ardour's own window
+// (tests/ardour). It stays for what that check cannot show: the keyboard's way back where no
+// window manager runs, that no control of ours keeps the keyboard after a click, that an unused
+// key is reported unhandled, and that the parts of the window away from a closed menu or dialog
+// are drawn again.
 
 namespace
 {
