@@ -1,9 +1,12 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need, skipping those already there.
-# With "windows", those of the Windows cross-build and its run under Wine instead.
+# With "windows", those of the Windows cross-build and its run under Wine instead; with "ardour",
+# those of the check in Ardour's window.
 set -eu
 
-if [ "${1:-}" = windows ]; then
+if [ "${1:-}" = ardour ]; then
+    packages="ardour xvfb xauth openbox wmctrl x11-utils xdotool imagemagick"
+elif [ "${1:-}" = windows ]; then
     packages="cmake ninja-build juce-modules-source googletest dpkg-dev
               g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
               wine wine64 xvfb xauth nsis zip"

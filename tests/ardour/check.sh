@@ -1,0 +1,258 @@
+#!/bin/bash
+# check.sh BUILD_DIR : Keldorix's VST3 and LV2 windows inside Ardour 7's real GUI, under Xvfb.
+#
+# For each format it opens the plug-in's own window in Ardour's mixer and checks, as a user would:
+#   editor-opens        the plug-in's view appears at 964x350
+#   keys-control        Ardour's own part of the plug-in window clicked, then Space: the transport
+#                       rolls (if this fails, the harness itself is broken, not the plug-in)
+#   keys-after-click    the plug-in's background clicked, then Space: the transport rolls
+#   keys-after-drag     the Room size knob dragged, then Space: the transport rolls
+#   menu-opens          a click on the preset field opens the menu, and it is still open 1.5 s later
+#   preset-loads        Insert > Acoustic chosen from that menu: Ardour's Room size becomes 0.63
+#                       (VST3 only: Ardour does not follow LV2 properties set by the plug-in)
+#   load-dialog, save-as-dialog
+#                       "Load ..." or "Save as ..." chosen from the menu: the file dialog is open
+#                       1.5 s later, Escape closes it, and then Space reaches Ardour again
+#   reopens             the window closed and opened again three times, the view there each time,
+#                       and the menu still opens
+#   generic-controls    Ardour's generic controls switched on (the plug-in's view gone, Room size
+#                       set from them reaches the plug-in) and off again (the view back, and the
+#                       menu opens)
+# Prints PASS/FAIL lines and "N passed, N failed"; exits 0 only if nothing failed.
+# Needs (Debian 12): ardour xvfb openbox wmctrl x11-utils xdotool imagemagick (scripts/ardour.sh installs them)
+# Work folder: $KELDORIX_ARDOUR_WORK (default: a new temporary folder); screenshots in its shots/.
+set -u
+BUILD=$(cd "${1:?usage: check.sh BUILD_DIR}" && pwd)
+HERE=$(cd "$(dirname "$0")" && pwd)
+W=${KELDORIX_ARDOUR_WORK:-$(mktemp -d)}
+mkdir -p "$W/home/.vst3" "$W/home/.lv2" "$W/home/.config/ardour7" "$W/shots" "$W/logs"
+export HOME=$W/home
+LOG=$W/logs/lua.log; : > "$LOG"
+passed=0; failed=0
+pass() { echo "PASS $1: $2"; passed=$((passed + 1)); }
+fail() { echo "FAIL $1: $2"; failed=$((failed + 1)); }
+
+cp -a "$BUILD/Keldorix_artefacts/Release/VST3/Keldorix.vst3" "$HOME/.vst3/" || { echo "FAIL setup: no VST3 in $BUILD"; exit 1; }
+cp -a "$BUILD/Keldorix_artefacts/Release/LV2/Keldorix.lv2" "$HOME/.lv2/" || { echo "FAIL setup: no LV2 in $BUILD"; exit 1; }
+cp -a "$HERE/config-template/." "$HOME/.config/ardour7/"
+sed -i "s#@HOME@#$HOME#g" "$HOME/.config/ardour7/config" "$HOME/.config/ardour7/ui_config"
+uri=$(grep -oE '^<[^>]+>' "$HOME/.lv2/Keldorix.lv2/manifest.ttl" | head -1 | tr -d '<>')
+vst3uid=$(grep -m1 -oE '[0-9A-F]{32}' "$HOME/.vst3/Keldorix.vst3/Contents/Resources/moduleinfo.json" 2>/dev/null)
+
+# Ardour's own VST3 scanner fills its cache, so that the headless session maker finds the VST3.
+LD_LIBRARY_PATH=/usr/lib/ardour7 ARDOUR_DATA_PATH=/usr/share/ardour7 ARDOUR_CONFIG_PATH=/etc/ardour7 \
+  ARDOUR_DLL_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -f -v "$HOME/.vst3/Keldorix.vst3" \
+  > "$W/logs/vst3-scan.log" 2>&1
+[ -n "$vst3uid" ] || vst3uid=$(grep -m1 -oE '[0-9A-F]{32}' "$W/logs/vst3-scan.log")
+
+# A saved session: track V holds the VST3, track L the LV2, both into the master bus.
+cat > "$W/prepare.lua" <<EOF
+assert(AudioEngine:set_backend("None (Dummy)", "", ""), "no dummy backend")
+assert(create_session("$W/kgui", "kgui", 48000), "create_session failed")
+local ids = { V = {"$vst3uid", ARDOUR.PluginType.VST3}, L = {"$uri", ARDOUR.PluginType.LV2} }
+for _, tn in ipairs({"V", "L"}) do
+  local t = Session:new_audio_track(2, 2, nil, 1, tn, ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true):front()
+  local proc = ARDOUR.LuaAPI.new_plugin(Session, ids[tn][1], ids[tn][2], "")
+  assert(not proc:isnil(), "Ardour cannot create the plug-in for track " .. tn)
+  t:add_processor_by_index(proc, 0, nil, true)
+  proc = nil; t = nil
+end
+ARDOUR.LuaAPI.usleep(500000)
+for _, tn in ipairs({"V", "L"}) do
+  for i = 1, 2 do AudioEngine:connect(tn .. "/audio_out " .. i, "Master/audio_in " .. i) end
+end
+Session:save_state("", false, false, false, false, false)
+collectgarbage(); collectgarbage()
+close_session()
+EOF
+timeout 300 ardour7-lua "$W/prepare.lua" > "$W/logs/prepare.log" 2>&1 || { echo "FAIL setup: session not made (logs/prepare.log)"; exit 1; }
+
+# Lua typed into Ardour's Scripting window: the transport state, Room size, setting a value.
+cat > "$W/rolling.lua" <<EOF
+local f = io.open("$LOG", "a"); f:write("rolling=" .. tostring(Session:transport_rolling()) .. "\n"); f:close()
+Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
+EOF
+cat > "$W/room.lua" <<EOF
+local f = io.open("$LOG", "a")
+local a = Session:route_by_name(KTRACK):nth_plugin(0):to_automatable()
+for prm in a:all_automatable_params():iter() do
+  local c = a:automation_control(prm, false)
+  if not c:isnil() and c:name():gsub("^.*:", "") == KPARAM then
+    if KSET then c:set_value(KSET, PBD.GroupControlDisposition.NoGroup) end
+    f:write(string.format("room=%.4f\n", c:get_value()))
+  end
+end
+f:close()
+EOF
+
+export DISPLAY=:${KELDORIX_ARDOUR_DISPLAY:-97}
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
+trap cleanup EXIT
+Xvfb "$DISPLAY" -screen 0 1600x1000x24 -nolisten tcp > "$W/logs/xvfb.log" 2>&1 & pids+=($!)
+for i in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
+openbox > "$W/logs/openbox.log" 2>&1 & pids+=($!)
+sleep 1
+ardour -n -a "$W/kgui/kgui.ardour" > "$W/logs/ardour.log" 2>&1 & ardour=$!; pids+=($ardour)
+for i in $(seq 90); do
+  sleep 1
+  wmctrl -l | grep -q 'kgui - Ardour' && break
+  # "Engine I/O device has changed" (an untitled dialog): accept it
+  d=$(wmctrl -l | awk 'NF < 4 {print $1}' | head -1); [ -n "$d" ] && { wmctrl -i -a "$d"; sleep 0.3; xdotool key Return; }
+done
+wmctrl -l | grep -q 'kgui - Ardour' || { echo "FAIL setup: Ardour's window did not appear (logs/ardour.log)"; exit 1; }
+sleep 3; wmctrl -r "kgui - Ardour" -b add,maximized_vert,maximized_horz; sleep 1.5
+xdotool mousemove 1577 92 click 1; sleep 2            # the "Mix" button: the mixer, strips V and L
+wmctrl -l | grep -q 'Lua - Ardour' || { xdotool mousemove 298 31 click 1; sleep 1; xdotool mousemove 320 441 click 1; sleep 2; }
+wmctrl -r "Lua - Ardour" -e 0,958,500,-1,-1; sleep 1
+import -window root "$W/shots/mixer.png"
+
+lua() {  # types Lua into the Scripting window and runs it; prints the last line it logged
+  local win x y before
+  win=$(wmctrl -l | grep -F 'Lua - Ardour' | awk '{print $1}')
+  [ -n "$win" ] || { echo "no-scripting-window"; return; }
+  x=$(xwininfo -id "$win" | awk '/Absolute upper-left X/{print $4}'); y=$(xwininfo -id "$win" | awk '/Absolute upper-left Y/{print $4}')
+  before=$(wc -l < "$LOG")
+  xdotool mousemove $((x + 300)) $((y + 150)) click 1; sleep 0.2
+  xdotool key ctrl+a; sleep 0.1; xdotool key Delete; sleep 0.1
+  xdotool type --delay 5 "$1"; sleep 0.2
+  xdotool mousemove $((x + 18)) $((y + 347)) click 1; sleep 1
+  [ "$(wc -l < "$LOG")" -gt "$before" ] && tail -1 "$LOG" || echo "no-answer"
+}
+rolls_after() {  # rolls_after X Y [drag]: click (or drag up 60 px) at X,Y, press Space, is Ardour rolling?
+  if [ "${3:-}" = drag ]; then
+    xdotool mousemove "$1" "$2"; sleep 0.2; xdotool mousedown 1
+    for i in $(seq 1 12); do xdotool mousemove "$1" $(($2 - 5 * i)); sleep 0.03; done
+    xdotool mouseup 1
+  else
+    xdotool mousemove "$1" "$2" click 1
+  fi
+  sleep 0.5; xdotool key space; sleep 1
+  lua "loadfile(\"$W/rolling.lua\")()"
+}
+popups() { xwininfo -root -children | grep -c 'has no name\|": (' ; }
+
+windows() { wmctrl -l | wc -l; }
+
+open_view() {  # open_view T SLOT: double-clicks the slot, moves the window; sets x y (the view's place)
+  xdotool mousemove "$2" 226 click --repeat 2 --delay 80 1
+  for i in $(seq 30); do sleep 0.2; wmctrl -l | grep -qF "$1: Keldorix" && break; done
+  sleep 2
+  wmctrl -r "$1: Keldorix" -e 0,600,60,-1,-1; sleep 1; xdotool mousemove 700 700; sleep 0.5
+  view_in "$1"
+}
+view_in() {  # view_in T: the deepest window in T's plug-in window; sets id x y w h
+  local top
+  top=$(wmctrl -l | grep -F "$1: Keldorix" | head -1 | awk '{print $1}')
+  id=; x=; y=; w=; h=
+  [ -n "$top" ] || return 1
+  read -r id x y w h < <(xwininfo -id "$top" -tree 2>/dev/null | awk '/^ +0x/{match($0,/^ +/); if (RLENGTH>=md){md=RLENGTH; line=$0}} END{print line}' |
+    awk '{for(i=1;i<=NF;i++) if ($i ~ /^[0-9]+x[0-9]+\+/) {split($i,a,/[x+]/); w=a[1]; h=a[2]; abs=$(i+1)}; split(abs,b,"+"); print $1, b[2], b[3], w, h}')
+  [ "${w:-0}x${h:-0}" = 964x350 ]
+}
+close_view() { wmctrl -c "$1: Keldorix"; for i in $(seq 20); do sleep 0.2; wmctrl -l | grep -qF "$1: Keldorix" || break; done; sleep 0.5; }
+menu_opens() {  # clicks the preset field; is a new pop-up window there 1.5 s later?
+  local n0
+  wmctrl -a "$1: Keldorix"; sleep 0.5
+  n0=$(popups)
+  xdotool mousemove $((x + 640)) $((y + 67)) click 1; sleep 1.5
+  [ "$(popups)" -gt "$n0" ]
+}
+room() { lua "KTRACK=\"$1\"; KPARAM=\"$2\"; KSET=${3:-nil}; loadfile(\"$W/room.lua\")()"; }
+
+for T in ${KELDORIX_ARDOUR_TRACKS:-V L}; do  # V: the VST3, L: the LV2
+  case $T in V) slot=380; F=VST3; param="Room size";; L) slot=490; F=LV2; param=Rv_RoomSize;; esac
+  if ! open_view $T $slot; then fail "$F editor-opens" "no 964x350 view in Ardour's plug-in window (${w:-?}x${h:-?})"; continue; fi
+  pass "$F editor-opens" "view at $x,$y"
+  import -window root "$W/shots/$F-editor.png"
+
+  r=$(rolls_after $((x + 300)) $((y - 25)))
+  [ "$r" = rolling=true ] && pass "$F keys-control" "Space starts Ardour's transport after a click on Ardour's own toolbar" \
+                          || fail "$F keys-control" "Ardour ignores Space even after a click on its own toolbar ($r): the harness is broken"
+  r=$(rolls_after $((x + 20)) $((y + 330)))
+  [ "$r" = rolling=true ] && pass "$F keys-after-click" "Space reaches Ardour after a click on the plug-in's background" \
+                          || fail "$F keys-after-click" "after a click on the plug-in's background, Space does not reach Ardour ($r)"
+  r=$(rolls_after $((x + 249)) $((y + 178)) drag)
+  [ "$r" = rolling=true ] && pass "$F keys-after-drag" "Space reaches Ardour after dragging Room size" \
+                          || fail "$F keys-after-drag" "after dragging Room size, Space does not reach Ardour ($r)"
+
+  room $T "$param" 0.25 > /dev/null; sleep 1
+  if menu_opens $T; then
+    import -window root "$W/shots/$F-menu.png"
+    pass "$F menu-opens" "the preset menu is open 1.5 s after the click"
+    xdotool mousemove $((x + 536)) $((y + 179)); sleep 1.2
+    xdotool mousemove $((x + 700)) $((y + 179)); sleep 0.2; xdotool mousemove $((x + 817)) $((y + 179)); sleep 0.5
+    import -window root "$W/shots/$F-submenu.png"
+    xdotool click 1; sleep 1.5
+    import -window root "$W/shots/$F-after-acoustic.png"
+    if [ $T = V ]; then
+      r=$(room $T "$param")
+      [ "$r" = room=0.6300 ] && pass "$F preset-loads" "Insert > Acoustic: Ardour shows Room size 0.63" \
+                             || fail "$F preset-loads" "after choosing Insert > Acoustic, Ardour shows $r (Acoustic is 0.63)"
+    fi
+  else
+    import -window root "$W/shots/$F-menu.png"
+    fail "$F menu-opens" "no menu window 1.5 s after a click on the preset field (shots/$F-menu.png)"
+    xdotool key Escape
+  fi
+
+  # The menu's items, from the field: "Load ..." 48 px below it, "Save as ..." 84 px below.
+  for item in load-dialog:115 save-as-dialog:151; do
+    name=${item%%:*}; row=${item##*:}
+    if ! menu_opens $T; then fail "$F $name" "the preset menu did not open"; xdotool key Escape; continue; fi
+    n0=$(windows)
+    xdotool mousemove $((x + 545)) $((y + row)) click 1; sleep 1.5
+    import -window root "$W/shots/$F-$name.png"
+    if [ "$(windows)" -le "$n0" ]; then fail "$F $name" "no dialog 1.5 s after choosing it (shots/$F-$name.png)"; continue; fi
+    xdotool key Escape; sleep 1.5
+    if [ "$(windows)" -gt "$n0" ]; then fail "$F $name" "Escape did not close the dialog"; wmctrl -c "$(wmctrl -l | awk 'NF < 4 || $4 == "N/A" {print $1}' | head -1)"; sleep 1; continue; fi
+    xdotool key space; sleep 1
+    r=$(lua "loadfile(\"$W/rolling.lua\")()")
+    [ "$r" = rolling=true ] && pass "$F $name" "the dialog opened, stayed open, closed with Escape, and then Space reached Ardour" \
+                            || fail "$F $name" "after the dialog closed, Space does not reach Ardour ($r)"
+  done
+
+  reopened=0
+  for round in 1 2 3; do
+    close_view $T
+    open_view $T $slot && reopened=$((reopened + 1))
+  done
+  if [ $reopened = 3 ] && menu_opens $T; then
+    pass "$F reopens" "closed and opened again three times: the view each time, and the menu opens"
+    xdotool key Escape; xdotool mousemove $((x + 20)) $((y + 330)) click 1; sleep 0.5
+  else
+    import -window root "$W/shots/$F-reopen.png"
+    fail "$F reopens" "after closing and opening the window three times: $reopened views, menu ${reopened/3/not open}"
+    xdotool key Escape
+  fi
+
+  # Ardour's processor menu (right click on the slot): "Edit with generic controls..."
+  close_view $T
+  xdotool mousemove $slot 226 click 3; sleep 1
+  xdotool mousemove $((slot + 99)) 271 click 1; sleep 3
+  wmctrl -r "$T: Keldorix" -e 0,600,60,-1,-1; sleep 1
+  import -window root "$W/shots/$F-generic.png"
+  if ! wmctrl -l | grep -qF "$T: Keldorix" || view_in $T; then
+    fail "$F generic-controls" "no window of generic controls (shots/$F-generic.png)"
+  else
+    room $T "$param" 0.4 > /dev/null; sleep 0.5
+    close_view $T
+    if open_view $T $slot && menu_opens $T; then
+      import -window root "$W/shots/$F-after-generic.png"
+      pass "$F generic-controls" "generic controls on and off: the view is back and its menu opens"
+      xdotool key Escape
+    else
+      fail "$F generic-controls" "after Ardour's generic controls, the plug-in's view or menu is missing (shots/$F-after-generic.png)"
+    fi
+  fi
+  close_view $T
+done
+
+xdotool mousemove 900 800 click 1; sleep 0.5; xdotool key ctrl+q; sleep 5
+kill -0 $ardour 2>/dev/null && echo "note: Ardour did not quit within 5 s"
+if [ $failed -gt 0 ]; then
+  echo "--- Ardour's log (last 30 lines) ---"; tail -30 "$W/logs/ardour.log"
+fi
+echo "shots: $W/shots"
+echo "$passed passed, $failed failed"
+[ $failed -eq 0 ]
