@@ -107,7 +107,13 @@ int KeldorixAudioProcessor::getNumPrograms()
 
 int KeldorixAudioProcessor::getCurrentProgram()                                 { return 0; }
 void KeldorixAudioProcessor::setCurrentProgram (int)                            {}
-const juce::String KeldorixAudioProcessor::getProgramName (int)                 { return {}; }
+const juce::String KeldorixAudioProcessor::getProgramName (int index)
+{
+    // The VST3 shows the one program in a program list, where an unnamed program is an error
+    // (Steinberg's validator says so); elsewhere it stays unnamed.
+    return wrapperType == wrapperType_VST3 && index == 0 ? juce::String ("Default") : juce::String();
+}
+
 void KeldorixAudioProcessor::changeProgramName (int, const juce::String&)      {}
 
 //==============================================================================

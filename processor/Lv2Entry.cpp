@@ -1,6 +1,9 @@
 // The LV2 entry point: the framework's descriptor, renamed by the build to
-// keldorixFrameworkLv2Descriptor, with two things added that LV2 hosts need and the framework's
-// wrapper leaves out.
+// keldorixFrameworkLv2Descriptor, with three things added that LV2 hosts need and the
+// framework's wrapper leaves out.
+// - Numeric options whose size does not match their declared type (Audacity's block size) are
+//   read by their size, where the framework's wrapper would refuse to instantiate: see
+//   processor/Lv2OptionSizes.h.
 // - Activation empties the signal chain, as it does in the other formats: the framework's
 //   activate() is empty, so an instance that a host deactivates and activates again (Ardour
 //   does, when a session stops and starts) would play on from the previous reverb tail.
@@ -11,6 +14,7 @@
 //   wrapper's run, which then sends them all.
 
 #include "processor/KeldorixAudioProcessor.h"
+#include "processor/Lv2OptionSizes.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/atom/util.h>
@@ -89,7 +93,8 @@ namespace
 
     LV2_Handle instantiate (const LV2_Descriptor* descriptor, double sampleRate, const char* bundlePath, const LV2_Feature* const* features)
     {
-        const auto handle = framework().instantiate (descriptor, sampleRate, bundlePath, features);
+        const Lv2OptionSizes readableFeatures (features);
+        const auto handle = framework().instantiate (descriptor, sampleRate, bundlePath, readableFeatures.getFeatures());
         auto* processor = KeldorixAudioProcessor::lastCreatedOnThisThread();
 
         if (handle == nullptr || processor == nullptr)

@@ -112,6 +112,18 @@ TEST (Parameters, IdentityProgramsAndMidiAnswers)
         EXPECT_EQ (processor.getProgramName (index), juce::String());
 }
 
+TEST (Parameters, TheVst3sOneProgramHasAName)
+{
+    // The VST3 lists its programs, and a program list entry must have a name.
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+    KeldorixAudioProcessor processor;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getProgramName (0), "Default");
+    EXPECT_EQ (processor.getProgramName (1), juce::String());
+}
+
 TEST (Parameters, PresetValuesMoveToAndFromTheParameters)
 {
     KeldorixAudioProcessor processor;

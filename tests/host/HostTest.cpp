@@ -395,6 +395,41 @@ TEST (HostedLv2, AnswersTheHostsRequestForTheCurrentValues)
     host.deactivate();
 }
 
+TEST (HostedLv2, InstantiatesWithTheBlockSizeAsAudacityPassesIt)
+{
+    // Audacity 3.2 declares its block size an atom:Int but passes 8 bytes.
+    RawLv2Host host (bundles["lv2"], 44100.0, 512, RawLv2Host::BlockSizeOption::asAudacity);
+    ASSERT_EQ (host.getError(), "");
+    host.activate();
+
+    // An impulse, then silence: a tail of finite samples after the dry sound.
+    juce::AudioBuffer<float> block (2, 512);
+    double tailEnergy = 0.0;
+
+    for (int i = 0; i < 40; ++i)
+    {
+        block.clear();
+
+        if (i == 0)
+            block.setSample (0, 0, 1.0f), block.setSample (1, 0, 1.0f);
+
+        host.run (block.getArrayOfWritePointers(), 512);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int n = 0; n < 512; ++n)
+            {
+                const auto sample = block.getSample (channel, n);
+                ASSERT_TRUE (std::isfinite (sample));
+
+                if (i > 0)
+                    tailEnergy += (double) sample * sample;
+            }
+    }
+
+    EXPECT_GT (tailEnergy, 1.0e-4);
+    host.deactivate();
+}
+
 TEST (HostedLv2, ListsNoBlankPresetAndNoOptionalAudioPort)
 {
     // Hosts list every pset:Preset of the bundle in their preset menus.

@@ -98,6 +98,7 @@ struct RawLv2Host::Impl
     std::vector<std::string> uris;
     LV2_URID_Map uridMap { this, mapCallback };
     int32_t maxBlockLength = 0;
+    int64_t maxBlockLengthAsSizeT = 0;
     std::vector<LV2_Options_Option> options;
     LV2_Feature mapFeature { LV2_URID__map, &uridMap };
     LV2_Feature boundedFeature { LV2_BUF_SIZE__boundedBlockLength, nullptr };
@@ -112,7 +113,7 @@ struct RawLv2Host::Impl
     std::array<std::vector<float>, 2> inputs;
 };
 
-RawLv2Host::RawLv2Host (const juce::File& bundle, double sampleRate, int maxBlockSize)
+RawLv2Host::RawLv2Host (const juce::File& bundle, double sampleRate, int maxBlockSize, BlockSizeOption blockSizeOption)
     : impl (std::make_unique<Impl>())
 {
     auto& d = *impl;
@@ -137,10 +138,17 @@ RawLv2Host::RawLv2Host (const juce::File& bundle, double sampleRate, int maxBloc
     }
 
     d.maxBlockLength = maxBlockSize;
+    d.maxBlockLengthAsSizeT = maxBlockSize;
     d.inputs[0].resize ((size_t) maxBlockSize);
     d.inputs[1].resize ((size_t) maxBlockSize);
-    d.options = { { LV2_OPTIONS_INSTANCE, 0, d.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), d.map (LV2_ATOM__Int), &d.maxBlockLength },
-                  { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr } };
+    const auto blockSizeKey = d.map (LV2_BUF_SIZE__maxBlockLength);
+
+    if (blockSizeOption == BlockSizeOption::asAudacity)
+        d.options = { { LV2_OPTIONS_INSTANCE, 0, blockSizeKey, sizeof (int64_t), d.map (LV2_ATOM__Int), &d.maxBlockLengthAsSizeT } };
+    else
+        d.options = { { LV2_OPTIONS_INSTANCE, 0, blockSizeKey, sizeof (int32_t), d.map (LV2_ATOM__Int), &d.maxBlockLength } };
+
+    d.options.push_back ({ LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr });
     d.optionsFeature.data = d.options.data();
 
     const LV2_Feature* features[] { &d.mapFeature, &d.boundedFeature, &d.optionsFeature, nullptr };

@@ -15,7 +15,15 @@
 class RawLv2Host
 {
 public:
-    RawLv2Host (const juce::File& bundle, double sampleRate, int maxBlockSize);
+    /** How the host passes the block size option. */
+    enum class BlockSizeOption
+    {
+        exact,          ///< an atom:Int of 4 bytes, as the LV2 headers define it
+        asAudacity      ///< an atom:Int of 8 bytes (a size_t), as Audacity 3.2 passes it
+    };
+
+    RawLv2Host (const juce::File& bundle, double sampleRate, int maxBlockSize,
+                BlockSizeOption blockSizeOption = BlockSizeOption::exact);
     ~RawLv2Host();
 
     /** Empty when the plug-in was instantiated, else what went wrong. */
