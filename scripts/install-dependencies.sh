@@ -16,7 +16,7 @@ else
               libxcursor-dev libxrender-dev libpng-dev libjpeg-dev
               libflac-dev libvorbis-dev libogg-dev
               libgtest-dev libbenchmark-dev xvfb xauth imagemagick xdotool time clang libclang-rt-14-dev
-              dpkg-dev lintian"
+              dpkg-dev lintian lilv-utils"
 fi
 
 missing=""

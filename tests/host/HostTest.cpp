@@ -430,12 +430,28 @@ TEST (HostedLv2, InstantiatesWithTheBlockSizeAsAudacityPassesIt)
     host.deactivate();
 }
 
-TEST (HostedLv2, ListsNoBlankPresetAndNoOptionalAudioPort)
+TEST (HostedLv2, ListsNoBlankPresetNoOptionalAudioPortAndNoEmptyAddress)
 {
     // Hosts list every pset:Preset of the bundle in their preset menus.
     const auto dsp = bundles["lv2"].getChildFile ("dsp.ttl").loadFileAsString();
     ASSERT_TRUE (dsp.contains ("lv2:ReverbPlugin"));
     EXPECT_FALSE (dsp.contains ("pset:Preset"));
+
+    // An empty address would read as the file's own path.
+    EXPECT_TRUE (dsp.contains ("foaf:name \"Orrin Fields\""));
+    EXPECT_FALSE (dsp.contains ("foaf:mbox"));
+
+    // As hosts (through lilv) read it.
+    juce::ChildProcess lv2info;
+    const auto bundleFolder = bundles["lv2"].getParentDirectory().getFullPathName();
+
+    if (lv2info.start (juce::StringArray { "env", "LV2_PATH=" + bundleFolder, "lv2info", KELDORIX_LV2_URI }))
+    {
+        const auto description = lv2info.readAllProcessOutput();
+
+        if (description.contains ("Author:"))
+            EXPECT_FALSE (description.contains ("Author Email")) << description;
+    }
 
     for (const auto& port : { "audio_in_1", "audio_in_2", "audio_out_1", "audio_out_2" })
     {
