@@ -24,6 +24,7 @@ if [ "${1:-}" = --quick ]; then
 fi
 
 step sh scripts/pluginval.sh build
+step sh scripts/vst3-validator.sh build
 step sh scripts/ardour.sh build
 step sh tests/packaging/test-deb.sh build
 step sh scripts/sanitize.sh
