@@ -1,11 +1,13 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need, skipping those already there.
-# With "windows", those of the Windows cross-build and its run under Wine instead; with "ardour",
-# those of the check in Ardour's window.
+# With "windows", those of the Windows cross-build and its run under Wine instead; with "ardour"
+# or "audacity", those of the check in that host.
 set -eu
 
 if [ "${1:-}" = ardour ]; then
     packages="ardour xvfb xauth openbox wmctrl x11-utils xdotool imagemagick"
+elif [ "${1:-}" = audacity ]; then
+    packages="audacity xvfb xauth openbox wmctrl x11-utils imagemagick python3"
 elif [ "${1:-}" = windows ]; then
     packages="cmake ninja-build juce-modules-source googletest dpkg-dev
               g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
@@ -27,6 +29,7 @@ done
 if [ -n "$missing" ]; then
     echo "Installing:$missing"
     [ "$(id -u)" = 0 ] && sudo="" || sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
+    # Another install running at the same time holds the lock: wait for it rather than fail.
+    $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends $missing
 fi

@@ -1,6 +1,9 @@
 #!/bin/sh
 # Checks the cross-built Windows VST3 in ./build-windows: its exports and imports, then the host
-# test loading it under Wine, with its editor on an Xvfb display.
+# test loading it under Wine, with its editor on an Xvfb display, the installer, and then the
+# validators as on Windows: Steinberg's VST3 validator (-e) and pluginval at level 10 with its
+# editor tests, both under Wine. A validator that is missing is reported and skipped, except
+# under CI=true, where that is a failure.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -85,5 +88,44 @@ onDisplay 'wine "C:\\Program Files\\Orrin Fields\\Keldorix\\Uninstall.exe" /S' |
                                                                                          || report fail "the uninstaller leaves files behind"
 wine reg query "$uninstallKey" > /dev/null 2>&1 && report fail "the uninstall entry is still there" || report ok "the uninstall entry is gone"
 
-[ "$failed" = 0 ] && echo "Windows VST3: exports, imports, host test, installer and uninstaller under Wine passed ($result)"
+# The validators, each in a Wine prefix of its own.
+tools=../shared/tools
+bundle="build-windows/Keldorix_artefacts/Release/VST3/Keldorix.vst3"
+missingTool ()
+{
+    if [ "${CI:-}" = true ]; then report fail "$1 not found at $2"; else echo "skipped: $1 not found at $2"; fi
+}
+
+if [ -f "$tools/vst3-validator/validator.exe" ]; then
+    validatorLog="build-windows/vst3-validator.log"
+    validatorPrefix="$(mktemp -d)"
+    WINEPREFIX="$validatorPrefix" timeout 900 xvfb-run -a -s "-screen 0 1280x800x24" \
+        sh -c 'wine "$0" -e "$(winepath -w "$1")"; echo "validator exit code: $?"; wineserver -w' \
+        "$tools/vst3-validator/validator.exe" "$bundle" 2>&1 | tr -d '\r' > "$validatorLog" || true
+    rm -rf "$validatorPrefix"
+    if grep -q "^validator exit code: 0$" "$validatorLog" && grep -q "^Result: [0-9]* tests passed, 0 tests failed" "$validatorLog"; then
+        report ok "Steinberg's VST3 validator (-e): $(sed -n 's/^Result: //p' "$validatorLog")"
+    else
+        grep -E "Failed\]|ERROR|Result:|Unhandled" "$validatorLog" || tail -40 "$validatorLog"
+        report fail "Steinberg's VST3 validator (-e); see $validatorLog"
+    fi
+else
+    missingTool "Steinberg's VST3 validator for Windows" "$tools/vst3-validator/validator.exe"
+fi
+
+if [ -f "$tools/pluginval-windows/validate.sh" ]; then
+    pluginvalLog="build-windows/pluginval.log"
+    pluginvalPrefix="$(mktemp -d)"
+    if WINEPREFIX="$pluginvalPrefix" sh "$tools/pluginval-windows/validate.sh" "$bundle" > "$pluginvalLog" 2>&1; then
+        report ok "pluginval level 10 with its editor tests ($(grep -c '^Starting tests in' "$pluginvalLog") test groups)"
+    else
+        cat "$pluginvalLog"
+        report fail "pluginval level 10 under Wine (log above, and in $pluginvalLog)"
+    fi
+    rm -rf "$pluginvalPrefix"
+else
+    missingTool "pluginval for Windows" "$tools/pluginval-windows/validate.sh"
+fi
+
+[ "$failed" = 0 ] && echo "Windows VST3: exports, imports, host test, installer, uninstaller and validators under Wine passed ($result)"
 exit "$failed"

@@ -1,10 +1,11 @@
 #!/bin/sh
-# Builds everything and runs all tests. The test suites, pluginval, the check in Ardour's real
-# window and the Debian package come first, so a plain failure shows within minutes; then the
-# unit tests under the address and undefined-behaviour sanitizers and the host threads under
-# ThreadSanitizer, a minute of fuzzing the preset and state reader, and the cross-built Windows
-# VST3 with its installer under Wine. Each test process gets its own temporary HOME (under
-# Wine, its own prefix). Each step reports how long it took.
+# Builds everything and runs all tests. The test suites, pluginval, Steinberg's validator, the
+# checks in Ardour's and Audacity's real windows and the Debian package come first, so a plain
+# failure shows within minutes; then the unit tests under the address and undefined-behaviour
+# sanitizers and the host threads under ThreadSanitizer, a minute of fuzzing the preset and
+# state reader, and the cross-built Windows VST3 with its installer and the validators under
+# Wine. Each test process gets its own temporary HOME (under Wine, its own prefix). Each step
+# reports how long it took.
 # Usage: sh scripts/test.sh [--quick]     (--quick: build the main tree and run ctest only)
 set -eu
 cd "$(dirname "$0")/.."
@@ -25,7 +26,8 @@ fi
 
 step sh scripts/pluginval.sh build
 step sh scripts/vst3-validator.sh build
-step sh scripts/ardour.sh build
+step sh scripts/host-check.sh ardour build
+step sh scripts/host-check.sh audacity build
 step sh tests/packaging/test-deb.sh build
 step sh scripts/sanitize.sh
 step sh scripts/fuzz.sh 60

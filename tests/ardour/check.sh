@@ -19,12 +19,12 @@
 #                       set from them reaches the plug-in) and off again (the view back, and the
 #                       menu opens)
 # Prints PASS/FAIL lines and "N passed, N failed"; exits 0 only if nothing failed.
-# Needs (Debian 12): ardour xvfb openbox wmctrl x11-utils xdotool imagemagick (scripts/ardour.sh installs them)
-# Work folder: $KELDORIX_ARDOUR_WORK (default: a new temporary folder); screenshots in its shots/.
+# Needs (Debian 12): ardour xvfb openbox wmctrl x11-utils xdotool imagemagick (scripts/host-check.sh installs them)
+# Work folder: $KELDORIX_HOST_WORK (default: a new temporary folder); screenshots in its shots/.
 set -u
 BUILD=$(cd "${1:?usage: check.sh BUILD_DIR}" && pwd)
 HERE=$(cd "$(dirname "$0")" && pwd)
-W=${KELDORIX_ARDOUR_WORK:-$(mktemp -d)}
+W=${KELDORIX_HOST_WORK:-$(mktemp -d)}
 mkdir -p "$W/home/.vst3" "$W/home/.lv2" "$W/home/.config/ardour7" "$W/shots" "$W/logs"
 export HOME=$W/home
 LOG=$W/logs/lua.log; : > "$LOG"
@@ -85,7 +85,7 @@ end
 f:close()
 EOF
 
-export DISPLAY=:${KELDORIX_ARDOUR_DISPLAY:-97}
+export DISPLAY=:${KELDORIX_HOST_DISPLAY:-97}
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
 trap cleanup EXIT
