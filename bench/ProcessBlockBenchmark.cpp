@@ -17,8 +17,8 @@ namespace
 {
     constexpr double sampleRate = 48000.0;
 
-    /** --four-lanes: the kernel's SSE2 path even where the processor has AVX. */
-    bool fourLanesOnly = false;
+    /** The kernel's path: the fastest this machine allows, or one named by --four-lanes or --plain. */
+    ReverbKernel::Path kernelPath = ReverbKernel::fastestAvailablePath();
 
     juce::AudioBuffer<float> makeNoise (int numSamples)
     {
@@ -48,7 +48,7 @@ namespace
     {
         explicit KeldorixSubject (int blockSize) : buffer (makeNoise (blockSize))
         {
-            processor.signalChain.reverb.useWideVectors = processor.signalChain.reverb.useWideVectors && ! fourLanesOnly;
+            processor.signalChain.reverb.setPath (kernelPath);
             processor.prepareToPlay (sampleRate, blockSize);
         }
 
@@ -64,7 +64,7 @@ namespace
     {
         explicit KernelSubject (int blockSize) : buffer (makeNoise (blockSize))
         {
-            kernel.useWideVectors = kernel.useWideVectors && ! fourLanesOnly;
+            kernel.setPath (kernelPath);
             kernel.setParameters (defaultReverbParameters());
             kernel.prepare (sampleRate);
         }
@@ -251,13 +251,22 @@ int main (int argc, char** argv)
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp (argv[i], "--four-lanes") == 0)
-            fourLanesOnly = true;
+            kernelPath = ReverbKernel::Path::fourLanes;
+        else if (std::strcmp (argv[i], "--plain") == 0)
+            kernelPath = ReverbKernel::Path::plain;
         else if (std::strcmp (argv[i], "--rounds") == 0 && i + 1 < argc)
             rounds = juce::jmax (1, std::atoi (argv[++i]));
     }
 
-    if (fourLanesOnly)
-        std::cout << "The kernel's four-lane path only.\n";
+    if (! ReverbKernel::isAvailable (kernelPath))
+    {
+        std::cerr << "That path of the kernel is not available on this machine.\n";
+        return 1;
+    }
+
+    std::cout << "The kernel's path: " << (kernelPath == ReverbKernel::Path::eightLanes ? "eight lanes (AVX)"
+                                           : kernelPath == ReverbKernel::Path::fourLanes ? "four lanes (SSE2)"
+                                                                                         : "plain C++") << ".\n";
 
     std::cout << "Median paired time ratios over " << rounds << " interleaved rounds, 48 kHz, default settings:\n";
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/ReverbSpan.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -13,14 +15,17 @@
     JUCE_UNDENORMALISE is active (x86), the sum of the combs from the first to the last, the
     allpass chain, the framework's own SmoothedValue ramps and the final mix. What differs is
     only how the work is organised:
-    - the audio is processed in spans that end before any ring wraps, so no sample needs a
-      division to find its place in a ring;
+    - the audio is processed in spans of up to 128 samples, never longer than the shortest ring;
+      each ring is followed by a copy of its start, so a span runs across a ring's end and no
+      sample needs a division to find its place in a ring;
     - within a span, the comb outputs are what the rings already hold, so their sums, the
-      allpasses (which have no recursion within a span) and the mix run across samples, four at a
-      time, and the combs' recursive filters run across four combs at a time;
-    - smoothing is skipped while nothing ramps;
-    - on processors with AVX, all of it runs eight lanes wide (see ReverbKernelAvx.cpp).
-    The build compiles this file without fused multiply-adds, which would round differently.
+      allpasses (which have no recursion within a span) and the mix run across samples, a vector
+      at a time, and the combs' recursive filters run across combs, a vector of combs at a time;
+    - smoothing is skipped while nothing ramps.
+    The span is written once over a lane type (ReverbSpanBody.h) and built for four lanes in
+    plain C++, four with SSE2 and eight with AVX; the fastest that the machine allows is chosen
+    when the kernel is made. The build compiles the shared code without fused multiply-adds,
+    which would round differently.
 */
 class ReverbKernel
 {
@@ -42,34 +47,51 @@ public:
         input itself. Allocates nothing. */
     void process (const float* const* input, float* const* output, int numSamples) noexcept;
 
-    /** Whether spans run eight lanes wide (AVX), where the processor has AVX; the result is
-        the same either way. Tests switch it off to check the four-lane path. */
-    bool useWideVectors;
+    /** The builds of the span; each gives the same result to the bit. */
+    enum class Path
+    {
+        plain,      // four lanes in plain C++, everywhere
+        fourLanes,  // SSE2, on x86-64
+        eightLanes  // AVX, where the processor and the system allow it
+    };
+
+    /** Whether this build has the path and this machine may run it. */
+    static bool isAvailable (Path path) noexcept;
+
+    static Path fastestAvailablePath() noexcept;
+
+    /** Switches to a path, if it is available (tests and benchmarks compare them). */
+    bool setPath (Path newPath) noexcept;
+    Path getPath() const noexcept { return path; }
 
     static constexpr int numCombs = 8;
     static constexpr int numAllPasses = 4;
     /** The most samples handled at once, for the working arrays. */
-    static constexpr int maxSpan = 64;
+    static constexpr int maxSpan = 128;
 
 private:
+    /** A delay line of `size` samples, followed by a copy of its first samples so that a span
+        can run across its end. */
     struct Ring
     {
         void setSize (int newSize);
         void clear() noexcept;
+        float* current() noexcept { return samples.data() + index; }
+
+        /** Moves on after a span of `length` (at most `size`) samples was read and written,
+            and brings the ring's start and its copy together again. */
+        void advance (int length) noexcept;
 
         std::vector<float> samples;
         int size = 0;
         int index = 0;
     };
 
-    int spanLength (int numSamples) const noexcept;
-    void advanceRings (int length) noexcept;
+    static constexpr int ringPadding = maxSpan;
 
-    template <bool ramping>
-    void processSpan (const float* inL, const float* inR, float* outL, float* outR, int length) noexcept;
-
-    template <bool ramping>
-    void filterCombs (int length) noexcept;
+    ReverbSpanFunction spanFunction = nullptr;
+    Path path = Path::plain;
+    int longestSpan = maxSpan;
 
     Parameters parameters;
     float gain = 0.015f;
@@ -80,11 +102,9 @@ private:
     /** Each comb's low-pass state, channel by channel, comb by comb. */
     alignas (16) std::array<std::array<float, numCombs>, 2> combLast {};
 
-    // Per-sample values of the current span.
+    // Per-sample values and working space of the current span.
     alignas (16) std::array<float, maxSpan> combInput {};
-    alignas (16) std::array<float, maxSpan> dampingValues {};
-    alignas (16) std::array<float, maxSpan> oneMinusDamping {};
-    alignas (16) std::array<float, maxSpan> feedbackValues {};
-    alignas (16) std::array<std::array<float, maxSpan>, 2> wet {};
+    alignas (16) std::array<float, maxSpan> dampingValues {}, oneMinusDamping {}, feedbackValues {};
     alignas (16) std::array<float, maxSpan> dryValues {}, wet1Values {}, wet2Values {};
+    alignas (16) std::array<std::array<float, maxSpan>, 2> wet {};
 };

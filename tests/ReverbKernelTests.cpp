@@ -1,5 +1,6 @@
 #include "presets/FactoryPresetTable.h"
 #include "processor/GainCurves.h"
+#include "processor/CpuFeatures.h"
 #include "processor/ReverbKernel.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -71,7 +72,7 @@ namespace
 
     /** Runs both reverbs over the same randomly cut stream, with parameter changes (some during
         a ramp), resets and new preparations; the first differing sample fails. */
-    ::testing::AssertionResult runSideBySide (double rate, juce::int64 seed, bool flushDenormals, bool wide)
+    ::testing::AssertionResult runSideBySide (double rate, juce::int64 seed, bool flushDenormals, ReverbKernel::Path path)
     {
         juce::ScopedNoDenormals noDenormals;
         if (! flushDenormals)
@@ -80,7 +81,9 @@ namespace
         juce::Random random (seed);
         juce::dsp::Reverb framework;
         ReverbKernel kernel;
-        kernel.useWideVectors = wide;
+
+        if (! kernel.setPath (path))
+            return ::testing::AssertionFailure() << "the path is not available";
 
         framework.prepare ({ rate, 4096, 2 });
         kernel.prepare (rate);
@@ -131,41 +134,82 @@ namespace
     }
 }
 
-TEST (ReverbKernel, EqualsTheFrameworkReverbBitForBit)
+using Path = ReverbKernel::Path;
+
+/** Each path the kernel is built with, run where this machine allows it; a path that is not
+    available here shows as skipped, with the reason. */
+class ReverbKernelPath : public ::testing::TestWithParam<Path>
 {
-    // Four lanes everywhere, and eight where the processor has AVX.
-    const auto hasWide = ReverbKernel().useWideVectors;
-
-    for (const auto wide : { false, true })
+protected:
+    void SetUp() override
     {
-        if (wide && ! hasWide)
-            continue;
-
-        for (const auto rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
-            for (const auto flushDenormals : { true, false })
-                EXPECT_TRUE (runSideBySide (rate, (juce::int64) rate + (flushDenormals ? 1 : 0), flushDenormals, wide))
-                    << rate << " Hz, denormals " << (flushDenormals ? "flushed" : "kept") << (wide ? ", eight lanes" : ", four lanes");
+        if (! ReverbKernel::isAvailable (GetParam()))
+            GTEST_SKIP() << "this path is not available here: the build has no code for it, or the "
+                            "processor or the system does not allow its instructions";
     }
+};
+
+TEST_P (ReverbKernelPath, EqualsTheFrameworkReverbBitForBit)
+{
+    // 8 and 11.025 kHz make allpass rings shorter than the longest span.
+    for (const auto rate : { 8000.0, 11025.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+        for (const auto flushDenormals : { true, false })
+            EXPECT_TRUE (runSideBySide (rate, (juce::int64) rate + (flushDenormals ? 1 : 0), flushDenormals, GetParam()))
+                << rate << " Hz, denormals " << (flushDenormals ? "flushed" : "kept");
 }
 
-TEST (ReverbKernel, ProcessesInPlaceAsWellAsIntoAnotherBuffer)
+TEST_P (ReverbKernelPath, ProcessesInPlaceAsWellAsIntoAnotherBuffer)
 {
-    for (const auto wide : { false, true })
+    ReverbKernel separate, inPlace;
+    ASSERT_TRUE (separate.setPath (GetParam()) && inPlace.setPath (GetParam()));
+    separate.prepare (44100.0);
+    inPlace.prepare (44100.0);
+
+    juce::Random random (3);
+    juce::AudioBuffer<float> input (2, 3000), output (2, 3000);
+    fill (input, 3000, Signal::fullScaleNoise, random);
+    auto buffer = input;
+
+    separate.process (input.getArrayOfReadPointers(), output.getArrayOfWritePointers(), 3000);
+    inPlace.process (buffer.getArrayOfReadPointers(), buffer.getArrayOfWritePointers(), 3000);
+
+    for (int c = 0; c < 2; ++c)
+        EXPECT_EQ (std::memcmp (output.getReadPointer (c), buffer.getReadPointer (c), sizeof (float) * 3000), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Paths, ReverbKernelPath, ::testing::Values (Path::eightLanes, Path::fourLanes, Path::plain),
+                          [] (const auto& info)
+                          {
+                              switch (info.param)
+                              {
+                                  case Path::eightLanes: return std::string ("EightLanesAvx");
+                                  case Path::fourLanes:  return std::string ("FourLanesSse2");
+                                  case Path::plain:      return std::string ("PlainCpp");
+                              }
+
+                              return std::string ("Unknown");
+                          });
+
+TEST (ReverbKernel, ChoosesTheFastestPathThisMachineAllowsAndNeverAMissingOne)
+{
+    ReverbKernel kernel;
+    EXPECT_EQ (kernel.getPath(), ReverbKernel::fastestAvailablePath());
+    EXPECT_TRUE (ReverbKernel::isAvailable (Path::plain));
+
+   #if defined (__x86_64__) || defined (_M_X64)
+    // This build compiles the four- and eight-lane paths; eight runs only where AVX may.
+    EXPECT_TRUE (ReverbKernel::isAvailable (Path::fourLanes));
+    EXPECT_EQ (ReverbKernel::isAvailable (Path::eightLanes), CpuFeatures::hasUsableAvx());
+   #endif
+
+    for (const auto path : { Path::eightLanes, Path::fourLanes })
     {
-        ReverbKernel separate, inPlace;
-        separate.useWideVectors = inPlace.useWideVectors = wide && separate.useWideVectors;
-        separate.prepare (44100.0);
-        inPlace.prepare (44100.0);
-
-        juce::Random random (3);
-        juce::AudioBuffer<float> input (2, 3000), output (2, 3000);
-        fill (input, 3000, Signal::fullScaleNoise, random);
-        auto buffer = input;
-
-        separate.process (input.getArrayOfReadPointers(), output.getArrayOfWritePointers(), 3000);
-        inPlace.process (buffer.getArrayOfReadPointers(), buffer.getArrayOfWritePointers(), 3000);
-
-        for (int c = 0; c < 2; ++c)
-            EXPECT_EQ (std::memcmp (output.getReadPointer (c), buffer.getReadPointer (c), sizeof (float) * 3000), 0) << wide;
+        if (! ReverbKernel::isAvailable (path))
+        {
+            // Asking for it changes nothing: the kernel keeps a path that runs.
+            const auto before = kernel.getPath();
+            EXPECT_FALSE (kernel.setPath (path));
+            EXPECT_EQ (kernel.getPath(), before);
+        }
     }
 }

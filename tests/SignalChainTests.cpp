@@ -1,13 +1,23 @@
-#include "processor/GainCurves.h"
 #include "processor/ReverbTail.h"
 #include "tests/AllocationCounter.h"
 #include "tests/AudioTestHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
 
 using namespace ParameterIndex;
+
+namespace
+{
+    // The chain's gains from their definitions, written here rather than taken from the code
+    // under test: the framework reverb's wet level 1/6 when fully wet, the dry signal falling as
+    // the wet rises, and an output curve (20^(2 v) - 1) / 19 with unity at its centre.
+    float expectedWetLevel (float dryWet)   { return dryWet / 6.0f; }
+    float expectedDryGain (float dryWet)    { return 1.0f - dryWet; }
+    float expectedOutputGain (float output) { return (std::pow (20.0f, 2.0f * output) - 1.0f) / 19.0f; }
+}
 
 TEST (SignalChain, PreparationSizesTheChunkAndTheWorkingBuffer)
 {
@@ -60,7 +70,7 @@ TEST (SignalChain, AnEmptyBlockAppliesPendingChanges)
     EXPECT_FALSE (processor.dspUpdatePending.load());
     EXPECT_EQ (processor.signalChain.dryGain, 0.75f);
     EXPECT_EQ (processor.signalChain.predelay.amount, 1.0f);
-    EXPECT_FLOAT_EQ (processor.signalChain.reverb.getParameters().wetLevel, GainCurves::wetLevel (0.25f));
+    EXPECT_FLOAT_EQ (processor.signalChain.reverb.getParameters().wetLevel, 0.25f / 6.0f);
 }
 
 TEST (SignalChain, ValuesOutsideTheRangeLimitOnlyThePredelay)
@@ -161,14 +171,14 @@ TEST (SignalChain, EqualsPredelayThenReverbThenMixAcrossRingWrapsAndDelayChanges
         juce::Reverb::Parameters parameters;
         parameters.roomSize = roomSizeValue;
         parameters.damping = parameterTable[damping].defaultValue;
-        parameters.wetLevel = GainCurves::wetLevel (dryWetValue);
+        parameters.wetLevel = expectedWetLevel (dryWetValue);
         parameters.dryLevel = 0.0f;
         parameters.width = parameterTable[width].defaultValue;
         reverb.setParameters (parameters);
         line.amount = predelayValue;
 
-        const auto dryGain = GainCurves::dryGain (dryWetValue);
-        const auto outputGain = GainCurves::outputGain (parameterTable[output].defaultValue);
+        const auto dryGain = expectedDryGain (dryWetValue);
+        const auto outputGain = expectedOutputGain (parameterTable[output].defaultValue);
 
         juce::dsp::AudioBlock<float> wetBlock (wet.getArrayOfWritePointers(), 2, (size_t) length);
         const auto dryBlock = juce::dsp::AudioBlock<const float> (expected).getSubBlock ((size_t) start, (size_t) length);
