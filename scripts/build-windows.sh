@@ -15,7 +15,7 @@ cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
       -DKELDORIX_WINDOWS_DEPS="$deps" \
       -DJUCE_DIR="$(dirname "$(dpkg -L juce-modules-source | grep '/JUCEConfig.cmake$' | head -n 1)")"
-cmake --build build-windows --target Keldorix_VST3 KeldorixHostTest
+cmake --build build-windows --target Keldorix_VST3 KeldorixHostTest KeldorixKernelTest
 
 bundle="$PWD/build-windows/Keldorix_artefacts/Release/VST3/Keldorix.vst3"
 makensis -V2 -DBUNDLE="$bundle" -DOUTFILE="$PWD/build-windows/Keldorix-1.0.0-win64-setup.exe" -DVERSION=1.0.0 \

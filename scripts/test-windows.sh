@@ -10,6 +10,7 @@ cd "$(dirname "$0")/.."
 module="build-windows/Keldorix_artefacts/Release/VST3/Keldorix.vst3/Contents/x86_64-win/Keldorix.vst3"
 host_test="build-windows/tests/host/KeldorixHostTest.exe"
 failed=0
+report () { if [ "$1" = ok ]; then echo "ok: $2"; else echo "FAILED: $2"; failed=1; fi; }
 
 # A VST3 module exports its three entry points and nothing else.
 exports="$(x86_64-w64-mingw32-objdump -p "$module" | sed -n 's/^\s*\[ *[0-9]*\] \([A-Za-z_][A-Za-z0-9_]*\)$/\1/p' | sort | tr '\n' ' ')"
@@ -29,6 +30,22 @@ for dll in $(x86_64-w64-mingw32-objdump -p "$module" | sed -n 's/^\s*DLL Name: /
         *) echo "FAILED: the module imports $dll, which is not a Windows system DLL"; failed=1 ;;
     esac
 done
+
+# MinGW keeps Windows' 16-byte stack alignment, so a 32-byte aligned vector move to or from the
+# stack faults at random: the build makes every vector move unaligned, and this holds it to that.
+# The reverb's eight-lane code must be there for the check to mean anything.
+disassembly="$(x86_64-w64-mingw32-objdump -d --no-show-raw-insn "$module")"
+alignedStackMoves="$(echo "$disassembly" | grep -E '\svmov(aps|apd|dqa|dqa64|dqa32)\s.*\(%r(sp|bp)' || true)"
+if [ -n "$alignedStackMoves" ]; then
+    echo "$alignedStackMoves" | head -5
+    echo "FAILED: the module moves vectors to or from the stack with aligned instructions ($(echo "$alignedStackMoves" | wc -l) found)"
+    failed=1
+elif ! echo "$disassembly" | grep -q 'vaddps.*%ymm'; then
+    echo "FAILED: the module has no eight-lane (AVX) code, so the stack check above proves nothing"
+    failed=1
+else
+    echo "ok: no aligned vector moves relative to the stack, among $(echo "$disassembly" | grep -c '%ymm') AVX instructions"
+fi
 
 # A fresh Wine prefix, like the fresh HOME of the Linux tests. Wine's exit code can be 0 after
 # a crash and it prints CR LF, so the test program's own result line decides.
@@ -51,6 +68,18 @@ if grep -q "Unhandled" "$log" || [ -z "$result" ] || [ "${result#* passed, }" !=
     failed=1
 fi
 
+# The reverb kernel's paths against the framework reverb, as compiled for Windows; a path this
+# machine cannot run shows as skipped.
+kernelLog="build-windows/kernel-test.log"
+timeout 600 xvfb-run -a -s "-screen 0 1280x800x24" \
+    sh -c 'wine "$0"; wineserver -w' build-windows/tests/host/KeldorixKernelTest.exe > "$kernelLog" 2>&1 || true
+tr -d '\r' < "$kernelLog" | grep -E '^\[ +(OK|FAILED|SKIPPED) +\]|Failure|Actual' || true
+if tr -d '\r' < "$kernelLog" | grep -q '^\[  PASSED  \]' && ! tr -d '\r' < "$kernelLog" | grep -q '^\[  FAILED  \]'; then
+    report ok "the reverb kernel's paths equal the framework reverb bit for bit under Wine"
+else
+    report fail "the reverb kernel's paths under Wine; see $kernelLog"
+fi
+
 # The installer as users run it, silently, in the same prefix: the module lands in the common
 # VST3 folder, Add/Remove Programs knows it, it loads from there, and the uninstaller takes all
 # of it away again.
@@ -66,7 +95,6 @@ onDisplay ()
     shift
     timeout 600 xvfb-run -a -s "-screen 0 1280x800x24" sh -c "$command > /dev/null 2>&1; wineserver -w" "$@"
 }
-report () { if [ "$1" = ok ]; then echo "ok: $2"; else echo "FAILED: $2"; failed=1; fi; }
 
 onDisplay 'wine "$0" /S' "$setup" || true
 [ -f "$common/Keldorix.vst3/Contents/x86_64-win/Keldorix.vst3" ] && report ok "the installer puts the module into the common VST3 folder" \
