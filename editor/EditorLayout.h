@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ParameterTable.h"
+#include "common/ParameterTable.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -12,8 +12,6 @@ namespace
 
 namespace
 {
-    const juce::Colour focusColour (0xff46c2cf);
-
     /** The knob as a slider, for screen readers: its title, its value in the user's unit, and
         a value that can be set, 0 to 1 in steps of 0.01. */
     class KnobValue : public juce::AccessibilityValueInterface
@@ -25,7 +23,7 @@ namespace
         double getCurrentValue() const override                     { return knob.value; }
         juce::String getCurrentValueAsString() const override       { return knob.valueText; }
         void setValue (double newValue) override                    { knob.proposeStep ((float) newValue); }
-        void setValueAsString (const juce::String& text) override   { setValue (text.getDoubleValue()); }
+        void setValueAsString (const juce::String& text) override   { knob.proposeStep (knob.valueFromText (text)); }
         AccessibleValueRange getRange() const override              { return { { 0.0, 1.0 }, 0.01 }; }
 
     private:
@@ -33,10 +31,12 @@ namespace
     };
 }
 
-InvisibleKnob::InvisibleKnob()
+InvisibleKnob::InvisibleKnob() = default;
+
+void InvisibleKnob::notifyValueChanged()
 {
-    setWantsKeyboardFocus (true);
-    setMouseClickGrabsKeyboardFocus (false);
+    if (auto* handler = getAccessibilityHandler())
+        handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
 }
 
 void InvisibleKnob::proposeStep (float proposed)
@@ -46,7 +46,7 @@ void InvisibleKnob::proposeStep (float proposed)
     onGestureEnd();
 }
 
-bool InvisibleKnob::keyPressed (const juce::KeyPress& key)
+bool InvisibleKnob::controlKeyPressed (const juce::KeyPress& key)
 {
     const auto step = key.getModifiers().isShiftDown() ? 0.1f : 0.01f;
     const auto code = key.getKeyCode();
@@ -65,22 +65,10 @@ bool InvisibleKnob::keyPressed (const juce::KeyPress& key)
         onDoubleClick();
         onGestureEnd();
     }
-    else if (code == juce::KeyPress::escapeKey)
-        giveAwayKeyboardFocus();
     else
         return false;
 
     return true;
-}
-
-void InvisibleKnob::focusGained (FocusChangeType)
-{
-    repaint();
-}
-
-void InvisibleKnob::focusLost (FocusChangeType)
-{
-    repaint();
 }
 
 std::unique_ptr<juce::AccessibilityHandler> InvisibleKnob::createAccessibilityHandler()
@@ -153,9 +141,9 @@ void InvisibleKnob::mouseDoubleClick (const juce::MouseEvent& e)
 void InvisibleKnob::paint (juce::Graphics& g)
 {
     // The keyboard's focus: a ring in the artwork's teal around the knob.
-    if (hasKeyboardFocus (false))
+    if (showsFocusRing())
     {
-        g.setColour (focusColour);
+        g.setColour (focusRingColour());
         g.drawEllipse (getLocalBounds().toFloat().reduced (1.0f), 2.0f);
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "editor/FocusableControl.h"
 
 #include <functional>
 
@@ -15,7 +15,7 @@
     for the host: a drag is one gesture from its first movement to the release, and a
     double-click outside a drag is a gesture of its own.
 */
-class InvisibleKnob : public juce::Component
+class InvisibleKnob : public FocusableControl
 {
 public:
     InvisibleKnob();
@@ -27,9 +27,6 @@ public:
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
-    bool keyPressed (const juce::KeyPress&) override;
-    void focusGained (FocusChangeType) override;
-    void focusLost (FocusChangeType) override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     /** One change from the keyboard or an accessibility client: a gesture of its own. */
@@ -51,7 +48,15 @@ public:
     /** The value as the readout shows it, for screen readers. */
     juce::String valueText;
 
+    /** Reads a value a screen reader sets as text, in the knob's own unit. */
+    std::function<float (const juce::String&)> valueFromText = [] (const juce::String& text) { return text.getFloatValue(); };
+
+    /** Tells assistive technology that the value changed, from whatever source. */
+    void notifyValueChanged();
+
 private:
+    bool controlKeyPressed (const juce::KeyPress&) override;
+
     bool inGesture = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InvisibleKnob)

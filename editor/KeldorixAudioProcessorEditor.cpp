@@ -2,7 +2,6 @@
 
 #include "editor/EditorLayout.h"
 #include "editor/HostKeyboardFocus.h"
-#include "editor/SharedCommonData.h"
 #include "editor/ValueText.h"
 
 KeldorixAudioProcessorEditor::KeldorixAudioProcessorEditor (KeldorixAudioProcessor& processorToEdit)
@@ -47,6 +46,7 @@ KeldorixAudioProcessorEditor::KeldorixAudioProcessorEditor (KeldorixAudioProcess
             updateReadout();
         };
 
+        knob->valueFromText = [index] (const juce::String& text) { return ValueText::parseForParameter (index, text); };
         knob->setTitle (info.name);
         addAndMakeVisible (knob);
     }
@@ -89,6 +89,7 @@ KeldorixAudioProcessorEditor::~KeldorixAudioProcessorEditor()
     audioProcessor.removeChangeListener (this);
     presetSelector.reset();
     knobs.clear();
+    setLookAndFeel (nullptr);
 }
 
 void KeldorixAudioProcessorEditor::paint (juce::Graphics& g)
@@ -204,9 +205,17 @@ void KeldorixAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcast
 void KeldorixAudioProcessorEditor::showValue (int index)
 {
     auto& knob = *knobs[index];
-    knob.value = audioProcessor.preset.values[(size_t) index].load();
-    knob.valueText = ValueText::forParameter (index, knob.value, audioProcessor.getSampleRate());
+    const auto value = audioProcessor.getValueInUse (index);
+    const auto text = ValueText::forParameter (index, value, audioProcessor.getSampleRate());
+    const auto changed = value != knob.value || text != knob.valueText;
+
+    knob.value = value;
+    knob.valueText = text;
     knob.repaint();
+
+    // A drag, a key, a preset or the host: screen readers hear of every change.
+    if (changed)
+        knob.notifyValueChanged();
 }
 
 void KeldorixAudioProcessorEditor::updateReadout()
@@ -220,8 +229,14 @@ void KeldorixAudioProcessorEditor::updateReadout()
     }
 
     readout.name = parameterTable[(size_t) index].name;
-    readout.value = ValueText::forParameter (index, audioProcessor.preset.values[(size_t) index].load(), audioProcessor.getSampleRate());
+    readout.value = ValueText::forParameter (index, audioProcessor.getValueInUse (index), audioProcessor.getSampleRate());
     readout.setBounds (ValueReadout::placeBeside (knobs[index]->getBounds(), getLocalBounds()));
     readout.setVisible (true);
     readout.repaint();
+}
+
+//==============================================================================
+juce::AudioProcessorEditor* KeldorixAudioProcessor::createEditor()
+{
+    return new KeldorixAudioProcessorEditor (*this);
 }

@@ -2,6 +2,7 @@
 
 #include "editor/InvisibleKnob.h"
 #include "editor/PresetSelector.h"
+#include "editor/SharedCommonData.h"
 #include "editor/ValueReadout.h"
 #include "processor/KeldorixAudioProcessor.h"
 
@@ -37,6 +38,10 @@ public:
     /** Draws the whole window again (some hosts keep the picture of a closed menu or dialog
         until it is drawn) and gives the keyboard back to the host. */
     void menuOrDialogClosed();
+
+    /** The process-wide pictures and look and feel; declared first, so that it outlives the
+        controls that draw with it. */
+    juce::SharedResourcePointer<SharedCommonData> sharedCommonData;
 
     juce::OwnedArray<InvisibleKnob> knobs;
     std::unique_ptr<PresetSelector> presetSelector;

@@ -8,8 +8,6 @@ PresetSelector::PresetSelector (KeldorixAudioProcessorEditor& owner)
     : editor (owner)
 {
     setOpaque (false);
-    setWantsKeyboardFocus (true);
-    setMouseClickGrabsKeyboardFocus (false);
 }
 
 juce::String PresetSelector::getShownText() const
@@ -26,14 +24,14 @@ void PresetSelector::paint (juce::Graphics& g)
     g.drawText (getShownText(), getLocalBounds().toFloat(), juce::Justification::centred, true);
 
     // The keyboard's focus, in the artwork's teal.
-    if (hasKeyboardFocus (false))
+    if (showsFocusRing())
     {
-        g.setColour (juce::Colour (0xff46c2cf));
+        g.setColour (focusRingColour());
         g.drawRoundedRectangle (getLocalBounds().toFloat().reduced (0.5f), 2.5f, 1.5f);
     }
 }
 
-bool PresetSelector::keyPressed (const juce::KeyPress& key)
+bool PresetSelector::controlKeyPressed (const juce::KeyPress& key)
 {
     if (key.getKeyCode() == juce::KeyPress::returnKey || key.getKeyCode() == juce::KeyPress::spaceKey)
     {
@@ -41,23 +39,7 @@ bool PresetSelector::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
-    if (key.getKeyCode() == juce::KeyPress::escapeKey)
-    {
-        giveAwayKeyboardFocus();
-        return true;
-    }
-
     return false;
-}
-
-void PresetSelector::focusGained (FocusChangeType)
-{
-    repaint();
-}
-
-void PresetSelector::focusLost (FocusChangeType)
-{
-    repaint();
 }
 
 std::unique_ptr<juce::AccessibilityHandler> PresetSelector::createAccessibilityHandler()

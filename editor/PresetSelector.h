@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "editor/FocusableControl.h"
 
 class KeldorixAudioProcessorEditor;
 
@@ -8,16 +8,13 @@ class KeldorixAudioProcessorEditor;
     a usable file), and on a click opens the preset menu, built anew from the disk. Once focused
     (by Tab or a screen reader), Enter or Space opens the menu; screen readers see a button
     named with the current preset. */
-class PresetSelector : public juce::Component
+class PresetSelector : public FocusableControl
 {
 public:
     explicit PresetSelector (KeldorixAudioProcessorEditor& owner);
 
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
-    bool keyPressed (const juce::KeyPress&) override;
-    void focusGained (FocusChangeType) override;
-    void focusLost (FocusChangeType) override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     /** Opens the preset menu below the field. */
@@ -32,5 +29,7 @@ public:
     KeldorixAudioProcessorEditor& editor;
 
 private:
+    bool controlKeyPressed (const juce::KeyPress&) override;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetSelector)
 };

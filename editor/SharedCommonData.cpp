@@ -1,7 +1,5 @@
 #include "editor/SharedCommonData.h"
 
-#include "presets/FactoryPresets.h"
-
 #include <BinaryData.h>
 
 SharedCommonData* SharedCommonData::instance = nullptr;
@@ -18,8 +16,6 @@ namespace
 SharedCommonData::SharedCommonData()
 {
     instance = this;
-
-    installFactoryPresets();
 
     // Transparent, so that the menu windows may be see-through where the platform allows.
     setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0x00000000));

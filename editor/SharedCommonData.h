@@ -7,10 +7,9 @@
 /** The one object all plug-in instances of the process share for their appearance: the
     window's two pictures, decoded once, and the look and feel of the editor and its menus.
 
-    Processors hold it through a SharedResourcePointer, so the first instance creates it (which
-    also installs the factory presets on a first run) and the last one deletes it. The pictures
-    are decoded only once a window needs them. Editors and
-    knobs reach it through `instance`. It keeps the framework's dark look and draws the popup
+    Editors hold it through a SharedResourcePointer, so the first open window of the process
+    creates it and the last one to close deletes it; the pictures are decoded when a window
+    first needs them. Knobs reach it through `instance`. It keeps the framework's dark look and draws the popup
     menus translucent black with a faint outline.
 */
 class SharedCommonData : public juce::LookAndFeel_V4

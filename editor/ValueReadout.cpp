@@ -1,10 +1,11 @@
 #include "editor/ValueReadout.h"
 
+#include "editor/Palette.h"
+
 namespace
 {
     // The artwork's colours.
     const juce::Colour captionColour (0xffb4bcc4);
-    const juce::Colour accent (0xff46c2cf);
 
     juce::Font font (float height, float kerning)
     {
@@ -27,7 +28,7 @@ void ValueReadout::paint (juce::Graphics& g)
     g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xf007080a), area.getY(),
                                                        juce::Colour (0xf0121518), area.getBottom()));
     g.fillRoundedRectangle (area, 3.0f);
-    g.setColour (accent.withAlpha (0.6f));
+    g.setColour (Palette::teal.withAlpha (0.6f));
     g.drawRoundedRectangle (area, 3.0f, 1.0f);
 
     auto text = getLocalBounds().reduced (6, 3);
@@ -36,7 +37,7 @@ void ValueReadout::paint (juce::Graphics& g)
     g.drawText (name.toUpperCase(), text.removeFromTop (12), juce::Justification::centred, true);
 
     g.setFont (font (14.0f, 0.02f));
-    g.setColour (accent);
+    g.setColour (Palette::teal);
     g.drawText (value, text, juce::Justification::centred, true);
 }
 

@@ -1,6 +1,7 @@
 #include "editor/ValueText.h"
 
 #include "processor/GainCurves.h"
+#include "processor/PredelayLine.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -20,9 +21,8 @@ namespace ValueText
         if (sampleRate <= 0.0)
             return juce::String (amount * 500.0f, 1) + " ms";
 
-        // As the predelay line counts it: whole samples of a maximum of half a second plus one.
-        const auto maxDelaySamples = juce::roundToInt (500.0 * sampleRate / 1000.0) + 1;
-        const auto delaySamples = juce::roundToInt ((float) maxDelaySamples * amount);
+        // As the predelay line counts it, in whole samples.
+        const auto delaySamples = PredelayLine::delayInSamples (amount, PredelayLine::maximumDelayInSamples (sampleRate));
         return juce::String (1000.0 * delaySamples / sampleRate, 1) + " ms";
     }
 
@@ -36,6 +36,37 @@ namespace ValueText
         const auto decibels = juce::Decibels::gainToDecibels ((double) gain, -1000.0);
         const auto rounded = std::round (decibels * 10.0) / 10.0;
         return (rounded > 0.0 ? "+" : "") + juce::String (rounded == 0.0 ? 0.0 : rounded, 1) + " dB";
+    }
+
+    float parseForParameter (int index, const juce::String& text)
+    {
+        const auto trimmed = text.trim();
+        const auto number = trimmed.getDoubleValue();
+
+        const auto value = [&]
+        {
+            switch (index)
+            {
+                case ParameterIndex::predelay:
+                    return number / 500.0;
+
+                case ParameterIndex::output:
+                {
+                    // The output curve (20^(2 v) - 1) / 19, solved for v.
+                    if (trimmed.startsWithIgnoreCase ("-inf"))
+                        return 0.0;
+
+                    const auto gain = juce::Decibels::decibelsToGain (number, -1000.0);
+                    return std::log (19.0 * gain + 1.0) / (2.0 * std::log (20.0));
+                }
+
+                default:
+                    return number / 100.0;
+            }
+        }();
+
+        // On the parameter's steps of 0.01, so that the value in use is the one the host keeps.
+        return juce::jlimit (0.0f, 1.0f, (float) std::round (value * 100.0) / 100.0f);
     }
 
     juce::String forParameter (int index, float value, double sampleRate)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ParameterTable.h"
+#include "common/ParameterTable.h"
 
 #include <juce_core/juce_core.h>
 
@@ -21,4 +21,9 @@ namespace ValueText
 
     /** The text for parameter `index` of the table. */
     juce::String forParameter (int index, float value, double sampleRate);
+
+    /** The inverse, for a value a screen reader sets as text: the number is read in the
+        parameter's unit whether or not the unit is written ("50 %" or "50", "200 ms",
+        "-6 dB", "-inf dB"), and the result put on the parameters' steps of 0.01 within 0 to 1. */
+    float parseForParameter (int index, const juce::String& text);
 }

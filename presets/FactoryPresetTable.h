@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ParameterTable.h"
+#include "common/ParameterTable.h"
 
 /** One factory preset: the resource it is compiled from, the name and subfolder it is
     installed under in the user preset folder, and its six values in parameter order. */

@@ -55,7 +55,8 @@ void installFactoryPreset (const void* data, size_t size, const juce::String& in
         return;
 
     // Written through the document's own save path, so each file holds exactly its block.
-    Preset preset;
+    PresetValues presetValues;
+    Preset preset (presetValues);
     preset.loadFromTree (tree);
     preset.saveDocument (target.getChildFile (installedName + ".rvp"));
 }

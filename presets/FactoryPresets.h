@@ -6,6 +6,14 @@
     An existing folder is never touched. Every failure is silent and stops nothing. */
 void installFactoryPresets();
 
+/** Installs the factory presets when it is made: every processor holds one through a
+    SharedResourcePointer, so the first processor of a process (or the first after all were
+    deleted) installs them. */
+struct FactoryPresetInstallation
+{
+    FactoryPresetInstallation() { installFactoryPresets(); }
+};
+
 /** Writes one factory preset, given its compiled-in block, as "installedName.rvp" in a
     subfolder of the user preset folder. Silent on failure. */
 void installFactoryPreset (const void* data, size_t size, const juce::String& installedName, const juce::String& subfolder);

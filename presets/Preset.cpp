@@ -6,7 +6,6 @@
 #include "presets/TreeStream.h"
 
 #include <cmath>
-#include <limits>
 
 namespace
 {
@@ -48,12 +47,10 @@ namespace
     };
 }
 
-Preset::Preset()
-    : FileBasedDocument (".rvp", "*.rvp", "Load preset...", "Save preset as...")
+Preset::Preset (PresetValues& valuesToEdit)
+    : FileBasedDocument (".rvp", "*.rvp", "Load preset...", "Save preset as..."),
+      values (valuesToEdit)
 {
-    for (const auto& info : parameterTable)
-        values[(size_t) info.index].store (info.defaultValue);
-
     LastDocumentOpened::set (getPresetFolder());
 
     // Creates the weak-reference master here, so that threads restoring host state only read it.
@@ -138,14 +135,8 @@ void Preset::setLastDocumentOpened (const juce::File& file)
 
 void Preset::saveToTree (juce::ValueTree& tree) const
 {
-    saveValuesToTree (tree);
+    values.saveToTree (tree);
     saveNameToTree (tree, name);
-}
-
-void Preset::saveValuesToTree (juce::ValueTree& tree) const
-{
-    for (const auto& info : parameterTable)
-        tree.setProperty (info.id, (double) values[(size_t) info.index].load(), nullptr);
 }
 
 void Preset::saveNameToTree (juce::ValueTree& tree, const juce::String& name)
@@ -155,37 +146,13 @@ void Preset::saveNameToTree (juce::ValueTree& tree, const juce::String& name)
 
 void Preset::loadFromTree (const juce::ValueTree& tree)
 {
-    loadValuesFromTree (tree);
+    values.loadFromTree (tree);
     name = nameFromTree (tree);
-}
-
-void Preset::loadValuesFromTree (const juce::ValueTree& tree)
-{
-    for (const auto& info : parameterTable)
-        values[(size_t) info.index].store (valueFromTree (tree, info));
 }
 
 juce::String Preset::nameFromTree (const juce::ValueTree& tree)
 {
     return tree.hasProperty (nameProperty) ? textFromTree (tree, nameProperty) : juce::String ("Unnamed");
-}
-
-float Preset::valueFromTree (const juce::ValueTree& tree, const ParameterInfo& parameter)
-{
-    // A value that is missing, not finite (the reader leaves such numbers out) or too large
-    // for a float takes the default; any other is limited to the parameter's range, so that
-    // the mirror and the audio use the value the host shows.
-    const auto* stored = tree.getPropertyPointer (parameter.id);
-
-    if (stored == nullptr)
-        return parameter.defaultValue;
-
-    const auto value = (double) *stored;
-
-    if (! std::isfinite (value) || std::abs (value) > (double) std::numeric_limits<float>::max())
-        return parameter.defaultValue;
-
-    return juce::jlimit (0.0f, 1.0f, (float) value);
 }
 
 juce::String Preset::textFromTree (const juce::ValueTree& tree, const juce::Identifier& property)
@@ -203,11 +170,6 @@ Preset::Snapshot Preset::getSnapshot() const
 {
     const juce::SpinLock::ScopedLockType lock (snapshotLock);
     return snapshot;
-}
-
-juce::File Preset::getPresetFile() const
-{
-    return getSnapshot().file;
 }
 
 void Preset::restore (const juce::String& newName, const juce::File& file)

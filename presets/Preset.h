@@ -1,23 +1,21 @@
 #pragma once
 
-#include "processor/ParameterTable.h"
+#include "presets/PresetValues.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include <atomic>
 
-/** The current preset of one plug-in instance: six normalised values, a name, and the ".rvp"
-    file it was last loaded from or saved to.
-
-    The values double as the processor's live mirror of its parameters: any thread may store
-    into them, so each element is an individually atomic float. The name and the document's
-    own file belong to the message thread; other threads read a published snapshot of both and
-    change them through restore, which hands the change to the message thread.
+/** The current preset of one plug-in instance as a document, on the message thread: a name,
+    the ".rvp" file it was last loaded from or saved to, and the file operations and dialogs. Its
+    six values are the instance's live mirror (PresetValues), which it reads and writes but does
+    not own. Other threads read a published snapshot of the name and file and change them
+    through restore, which hands the change to the message thread.
 */
 class Preset : public juce::FileBasedDocument
 {
 public:
-    Preset();
+    explicit Preset (PresetValues& valuesToEdit);
 
     juce::String getDocumentTitle() override;
     juce::Result loadDocument (const juce::File& file) override;
@@ -28,25 +26,14 @@ public:
     /** Sets the six values as doubles and then the name, on the given tree. */
     void saveToTree (juce::ValueTree& tree) const;
 
-    /** Sets only the six values as doubles on the given tree. Any thread. */
-    void saveValuesToTree (juce::ValueTree& tree) const;
-
     /** Sets the name property on a tree. */
     static void saveNameToTree (juce::ValueTree& tree, const juce::String& name);
 
     /** Takes the six values and the name from a tree; missing ones take their defaults. */
     void loadFromTree (const juce::ValueTree& tree);
 
-    /** Takes only the six values from a tree, with defaults for missing ones. Any thread. */
-    void loadValuesFromTree (const juce::ValueTree& tree);
-
     /** The name a tree holds, or "Unnamed". */
     static juce::String nameFromTree (const juce::ValueTree& tree);
-
-    /** A parameter's value in a tree, narrowed to float and limited to 0 to 1; its default when
-        absent or unreadable, or when the stored number is not finite as a float (which would
-        otherwise reach the audio as NaN). */
-    static float valueFromTree (const juce::ValueTree& tree, const ParameterInfo& parameter);
 
     /** The text of a property, empty when absent; a number that is not finite has no text. */
     static juce::String textFromTree (const juce::ValueTree& tree, const juce::Identifier& property);
@@ -60,9 +47,6 @@ public:
 
     /** The name and file as last published. Any thread. */
     Snapshot getSnapshot() const;
-
-    /** The document's file as last published. Any thread. */
-    juce::File getPresetFile() const;
 
     /** Gives the preset a name and a file: at once for the snapshot, and for the document on
         the message thread (now, if this is it). Any thread. */
@@ -78,7 +62,8 @@ public:
         the document. */
     std::function<void()> onRestored = [] {};
 
-    std::array<std::atomic<float>, numParameters> values;
+    /** The values this document loads and saves. */
+    PresetValues& values;
     juce::String name { "untittled" };
 
 

@@ -1,7 +1,5 @@
 #include "processor/KeldorixAudioProcessor.h"
 
-#include "editor/KeldorixAudioProcessorEditor.h"
-#include "editor/SharedCommonData.h"
 #include "presets/TreeNames.h"
 #include "presets/TreeStream.h"
 
@@ -19,7 +17,6 @@ KeldorixAudioProcessor::KeldorixAudioProcessor()
                                                                      info.name,
                                                                      juce::NormalisableRange<float> (0.0f, 1.0f, 0.01f),
                                                                      info.defaultValue));
-        preset.values[(size_t) info.index].store (info.defaultValue);
     }
 
     dspUpdatePending = true;
@@ -61,12 +58,12 @@ void KeldorixAudioProcessor::reset()
 
 std::array<float, numParameters> KeldorixAudioProcessor::valuesInUse() const noexcept
 {
-    std::array<float, numParameters> values {};
+    return presetValues.load();
+}
 
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = preset.values[i].load();
-
-    return values;
+float KeldorixAudioProcessor::getValueInUse (int parameterIndex) const noexcept
+{
+    return presetValues[(size_t) parameterIndex].load();
 }
 
 void KeldorixAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -86,11 +83,6 @@ double KeldorixAudioProcessor::getTailLengthSeconds() const
 bool KeldorixAudioProcessor::acceptsMidi() const   { return false; }
 bool KeldorixAudioProcessor::producesMidi() const  { return false; }
 bool KeldorixAudioProcessor::isMidiEffect() const  { return false; }
-
-juce::AudioProcessorEditor* KeldorixAudioProcessor::createEditor()
-{
-    return new KeldorixAudioProcessorEditor (*this);
-}
 
 bool KeldorixAudioProcessor::hasEditor() const
 {
@@ -123,7 +115,7 @@ void KeldorixAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     const auto snapshot = preset.getSnapshot();
 
     juce::ValueTree tree (TreeNames::hostStateType);
-    preset.saveValuesToTree (tree);
+    presetValues.saveToTree (tree);
     Preset::saveNameToTree (tree, snapshot.name);
     tree.setProperty (TreeNames::lastPreset, snapshot.file.getFullPathName(), nullptr);
 
@@ -140,7 +132,7 @@ void KeldorixAudioProcessor::setStateInformation (const void* data, int sizeInBy
     for (const auto& info : parameterTable)
     {
         auto& parameter = *static_cast<juce::RangedAudioParameter*> (getParameters()[info.index]);
-        parameter.setValueNotifyingHost (parameter.convertTo0to1 (parameter.convertFrom0to1 (Preset::valueFromTree (tree, info))));
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 (parameter.convertFrom0to1 (PresetValues::valueFromTree (tree, info))));
     }
 
     // A project file can come from anyone, and "Save" overwrites the preset file without
@@ -156,7 +148,7 @@ void KeldorixAudioProcessor::setStateInformation (const void* data, int sizeInBy
 //==============================================================================
 void KeldorixAudioProcessor::parameterValueChanged (int parameterIndex, float newValue)
 {
-    preset.values[(size_t) parameterIndex].store (newValue);
+    presetValues[(size_t) parameterIndex].store (newValue);
     dspUpdatePending = true;
     uiUpdatePending = true;
 }
@@ -173,13 +165,13 @@ void KeldorixAudioProcessor::timerCallback()
 void KeldorixAudioProcessor::storeParametersInPreset()
 {
     for (const auto& info : parameterTable)
-        preset.values[(size_t) info.index].store (getParameters()[info.index]->getValue());
+        presetValues[(size_t) info.index].store (getParameters()[info.index]->getValue());
 }
 
 void KeldorixAudioProcessor::applyPresetToParameters()
 {
     for (const auto& info : parameterTable)
-        getParameters()[info.index]->setValueNotifyingHost (preset.values[(size_t) info.index].load());
+        getParameters()[info.index]->setValueNotifyingHost (presetValues[(size_t) info.index].load());
 }
 
 void KeldorixAudioProcessor::loadPreset (const juce::String& path)

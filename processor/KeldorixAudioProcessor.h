@@ -1,16 +1,15 @@
 #pragma once
 
+#include "presets/FactoryPresets.h"
 #include "presets/Preset.h"
-#include "processor/ParameterTable.h"
+#include "common/ParameterTable.h"
 #include "processor/SignalChain.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-class SharedCommonData;
-
 /** The reverb processor that the host creates for each plug-in instance.
 
-    Parameter changes from any thread land in `preset.values` and raise two flags: the audio
+    Parameter changes from any thread land in `presetValues` and raise two flags: the audio
     thread applies the values at the start of its next block, and a 30 ms timer turns UI
     changes into one change message on the message thread.
 */
@@ -33,6 +32,8 @@ public:
     bool producesMidi() const override;
     bool isMidiEffect() const override;
     void reset() override;
+    /** Made by the editor's own code (editor/KeldorixAudioProcessorEditor.cpp), so that the
+        processor needs nothing from the editor. */
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
     int getNumPrograms() override;
@@ -66,9 +67,9 @@ public:
         format code that must reach the processor behind a wrapper's instance. */
     static KeldorixAudioProcessor* lastCreatedOnThisThread() noexcept;
 
-    /** Keeps the process-wide pictures and look and feel alive; declared first so that it
-        outlives everything below. */
-    juce::SharedResourcePointer<SharedCommonData> sharedCommonData;
+    /** The first processor of a process installs the factory presets, before any window:
+        hosts scan and render with processors alone. Declared first, so it happens first. */
+    juce::SharedResourcePointer<FactoryPresetInstallation> factoryPresetInstallation;
 
     /** Touched only by prepareToPlay, releaseResources, reset and processBlock. */
     SignalChain signalChain;
@@ -81,8 +82,14 @@ public:
         draws itself whole. */
     std::atomic<bool> windowRepaintPending { false };
 
-    /** The current preset; its values are the mirror of the six parameters. */
-    Preset preset;
+    /** The mirror of the six parameters' values, which the audio thread uses. */
+    PresetValues presetValues;
+
+    /** The current preset document, over those values. */
+    Preset preset { presetValues };
+
+    /** A parameter's value as the audio uses it (0 to 1). Any thread. */
+    float getValueInUse (int parameterIndex) const noexcept;
 
 private:
     std::array<float, numParameters> valuesInUse() const noexcept;

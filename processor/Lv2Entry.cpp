@@ -163,7 +163,7 @@ namespace
             // that each parameter is to be sent.
             for (auto* parameter : processor.getParameters())
                 if (juce::isPositiveAndBelow (parameter->getParameterIndex(), numParameters))
-                    parameter->sendValueChangedMessageToListeners (processor.preset.values[(size_t) parameter->getParameterIndex()].load());
+                    parameter->sendValueChangedMessageToListeners (processor.getValueInUse (parameter->getParameterIndex()));
         }
 
         framework().run (handle, numSamples);

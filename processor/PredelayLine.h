@@ -10,14 +10,17 @@
 class PredelayLine
 {
 public:
+    /** The delay in samples at an amount of 1: half a second, in whole samples, plus one. */
+    static int maximumDelayInSamples (double sampleRate) noexcept;
+
+    /** The delay in samples that an amount (0 to 1) gives, with that maximum. */
+    static int delayInSamples (float amount, int maximumDelay) noexcept;
+
     /** Sizes the ring for a sample rate and empties it. Allocates: not for the audio thread. */
     void prepare (double sampleRate);
 
     /** Empties the ring, keeping the delay in force. */
     void reset() noexcept;
-
-    /** Delays one chunk of the input into the output. Allocates nothing. */
-    void process (const juce::dsp::ProcessContextNonReplacing<float>& context) noexcept;
 
     /** Delays one chunk of two channels without copying the delayed signal out of the ring:
         `useDelayed (const float* const* delayed, int offset, int length)` is called for each

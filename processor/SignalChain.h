@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ParameterTable.h"
+#include "common/ParameterTable.h"
 #include "processor/PredelayLine.h"
 #include "processor/ReverbKernel.h"
 

@@ -13,6 +13,32 @@ inline void setParameters (KeldorixAudioProcessor& processor, std::initializer_l
         processor.getParameters()[index]->setValueNotifyingHost (value);
 }
 
+/** The predelay line into a separate output, as the oracle tests use it: two channels delayed,
+    any others silent. */
+inline void delayInto (PredelayLine& line, const juce::dsp::ProcessContextNonReplacing<float>& context)
+{
+    const auto& input = context.getInputBlock();
+    auto& output = context.getOutputBlock();
+
+    if (input.getNumChannels() < 2 || output.getNumChannels() < 2 || line.buffer.getNumSamples() == 0)
+    {
+        output.clear();
+        return;
+    }
+
+    for (auto c = (size_t) 2; c < output.getNumChannels(); ++c)
+        output.getSingleChannelBlock (c).clear();
+
+    const float* inputChannels[] { input.getChannelPointer (0), input.getChannelPointer (1) };
+    const auto numSamples = (int) juce::jmin (input.getNumSamples(), output.getNumSamples());
+
+    line.process (inputChannels, numSamples, [&output] (const float* const* delayed, int offset, int length)
+    {
+        for (size_t c = 0; c < 2; ++c)
+            juce::FloatVectorOperations::copy (output.getChannelPointer (c) + (size_t) offset, delayed[c], length);
+    });
+}
+
 /** Runs a whole signal through the processor in blocks of the given size, in place. */
 inline void processInBlocks (KeldorixAudioProcessor& processor, juce::AudioBuffer<float>& signal, int blockSize)
 {

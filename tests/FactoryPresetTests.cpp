@@ -41,7 +41,9 @@ TEST (FactoryPresets, EachResourceHoldsItsRowAndTheWriterReproducesIt)
         const auto block = resource (info.resourceFileName);
         ASSERT_EQ (block.getSize(), 171u) << info.resourceFileName;
 
-        Preset preset;
+        PresetValues presetValues;
+
+        Preset preset (presetValues);
         preset.loadFromTree (readTreeFromData (block.getData(), block.getSize()));
         EXPECT_EQ (preset.name, "Another world");
 
@@ -112,7 +114,9 @@ TEST (FactoryPresets, AnExistingFolderOrABlockingFileIsNeverTouched)
     folder.replaceWithText ("not a folder");
     {
         KeldorixAudioProcessor processor;
-        EXPECT_NE (processor.sharedCommonData->getBackgroundImage(), juce::Image());
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+        ASSERT_NE (SharedCommonData::instance, nullptr);
+        EXPECT_NE (SharedCommonData::instance->getBackgroundImage(), juce::Image());
     }
     EXPECT_TRUE (folder.existsAsFile());
     EXPECT_EQ (folder.loadFileAsString(), "not a folder");
@@ -158,12 +162,12 @@ TEST (FactoryPresets, TwoInstancesCreatedAtOnceShareOneInstallation)
     a.join();
     b.join();
 
-    EXPECT_EQ (&*first->sharedCommonData, &*second->sharedCommonData);
+    EXPECT_EQ (&*first->factoryPresetInstallation, &*second->factoryPresetInstallation);
     EXPECT_EQ (filesIn (getPresetFolder().getChildFile ("Insert")).size(), 11);
     EXPECT_EQ (filesIn (getPresetFolder().getChildFile ("Send")).size(), 7);
 
-    first.reset();
-    EXPECT_NE (SharedCommonData::instance, nullptr);
-    second.reset();
+    // The installation lives as long as a processor does; no window is needed for it.
     EXPECT_EQ (SharedCommonData::instance, nullptr);
+    first.reset();
+    EXPECT_EQ (second->factoryPresetInstallation.getReferenceCount(), 1);
 }

@@ -80,7 +80,7 @@ TEST (HostState, RoundTripBetweenInstancesSnapsTheValues)
 
     EXPECT_EQ (target.preset.name, "Plate");
     EXPECT_EQ (target.preset.getFile(), file);
-    EXPECT_EQ (target.preset.getPresetFile(), file);
+    EXPECT_EQ (target.preset.getSnapshot().file, file);
 
     // Saving again writes the snapped values, and that state restores to the same bytes.
     const auto snappedBlob = stateOf (target);
@@ -213,7 +213,7 @@ TEST (HostState, RestoreOnAHostThreadReachesTheDocumentOnTheMessageThread)
     host.join();
 
     // At once for anyone asking through the snapshot, including the next state save...
-    EXPECT_EQ (processor.preset.getPresetFile(), file);
+    EXPECT_EQ (processor.preset.getSnapshot().file, file);
     const auto saved = stateOf (processor);
     EXPECT_EQ (juce::ValueTree::readFromData (saved.getData(), saved.getSize())["LastPreset"].toString(), file.getFullPathName());
 

@@ -1,4 +1,5 @@
 #include "editor/KeldorixAudioProcessorEditor.h"
+#include "editor/ValueText.h"
 #include "tests/MessageLoop.h"
 #include "tests/ScopedHome.h"
 
@@ -179,4 +180,30 @@ TEST_F (KeyboardAccess, ScreenReadersSeeSlidersAndAPresetButton)
     const auto windowsBefore = desktop.getNumComponents();
     EXPECT_TRUE (preset->getActions().invoke (juce::AccessibilityActionType::press));
     EXPECT_TRUE (runMessageLoopUntil ([&] { return desktop.getNumComponents() > windowsBefore; }, 2000));
+}
+
+TEST_F (KeyboardAccess, ScreenReadersSetValuesAsTextInEachKnobsOwnUnit)
+{
+    // The inverse of the readout, the number read in the knob's unit whether written or not;
+    // the parameter keeps its 0.01 steps.
+    struct Case { int index; const char* text; float expected; };
+    const Case cases[] {
+        { ParameterIndex::roomSize, "50 %",    0.5f },
+        { ParameterIndex::dryWet,   "25",      0.25f },
+        { ParameterIndex::damping,  "100 %",   1.0f },
+        { ParameterIndex::width,    "250 %",   1.0f },
+        { ParameterIndex::predelay, "200 ms",  0.4f },
+        { ParameterIndex::output,   "-6 dB",   0.39f },   // (20^(2 v) - 1) / 19 = 0.5 at v = 0.3928
+        { ParameterIndex::output,   "0.0 dB",  0.5f },
+        { ParameterIndex::output,   "-inf dB", 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto* value = editor->knobs[c.index]->getAccessibilityHandler()->getValueInterface();
+        value->setValueAsString (c.text);
+
+        EXPECT_NEAR (valueOf (c.index), c.expected, 1.0e-6f) << c.text;
+        EXPECT_EQ (value->getCurrentValueAsString(), ValueText::forParameter (c.index, valueOf (c.index), processor.getSampleRate())) << c.text;
+    }
 }

@@ -6,10 +6,8 @@ namespace
 {
     std::vector<float> mirrorOf (const KeldorixAudioProcessor& processor)
     {
-        std::vector<float> values;
-        for (const auto& value : processor.preset.values)
-            values.push_back (value.load());
-        return values;
+        const auto values = processor.presetValues.load();
+        return { values.begin(), values.end() };
     }
 }
 

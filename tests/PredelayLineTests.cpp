@@ -1,4 +1,5 @@
 #include "processor/PredelayLine.h"
+#include "tests/AudioTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ namespace
     {
         const auto input = juce::dsp::AudioBlock<const float> (in).getSubBlock (0, (size_t) n);
         auto output = juce::dsp::AudioBlock<float> (out).getSubBlock (0, (size_t) n);
-        line.process (juce::dsp::ProcessContextNonReplacing<float> (input, output));
+        delayInto (line, juce::dsp::ProcessContextNonReplacing<float> (input, output));
     }
 
     int firstZero (const juce::AudioBuffer<float>& buffer)

@@ -20,7 +20,8 @@ namespace
 
     void writePreset (const juce::File& file, float roomSize, const char* storedName = "Another world")
     {
-        Preset preset;
+        PresetValues presetValues;
+        Preset preset (presetValues);
         preset.values[0] = roomSize;
         preset.name = storedName;
         ASSERT_EQ (saveAs (preset, file), juce::FileBasedDocument::savedOk);
@@ -46,7 +47,8 @@ namespace
 
 TEST (PresetDocument, NewDocumentStartsUntitledWithoutFileInThePresetFolder)
 {
-    Preset preset;
+    PresetValues presetValues;
+    Preset preset (presetValues);
     EXPECT_EQ (preset.getDocumentTitle(), "untittled");
     EXPECT_EQ (preset.getFile(), juce::File());
     EXPECT_EQ (preset.getLastDocumentOpened(), getPresetFolder());
@@ -65,7 +67,9 @@ TEST (PresetDocument, FailedLoadsChangeNothing)
     const auto kept = temp / "Kept.rvp";
     writePreset (kept, 0.25f);
 
-    Preset preset;
+    PresetValues presetValues;
+
+    Preset preset (presetValues);
     ASSERT_TRUE (preset.loadFrom (kept, false).wasOk());
 
     for (const auto& [file, message] : { std::pair { temp / "Missing.rvp", "The file doesn't exist" },
@@ -94,7 +98,7 @@ TEST (PresetDocument, LoadingThroughTheProcessorAppliesTheValuesAndTakesTheFileN
 
     EXPECT_EQ (processor.preset.name, "Acoustic");
     EXPECT_EQ (processor.preset.getFile(), file);
-    EXPECT_EQ (processor.preset.getPresetFile(), file);
+    EXPECT_EQ (processor.preset.getSnapshot().file, file);
     EXPECT_NEAR (processor.getParameters()[0]->getValue(), 0.42f, 1.0e-6f);
     EXPECT_TRUE (processor.uiUpdatePending.load());
 }
@@ -105,7 +109,9 @@ TEST (PresetDocument, SavingWritesThePresetAndReplacesTheOldFileWhole)
     const auto file = temp / "Room.rvp";
     file.replaceWithText (juce::String::repeatedString ("old content that is longer than a preset ", 20));
 
-    Preset preset;
+    PresetValues presetValues;
+
+    Preset preset (presetValues);
     preset.name = "Another world";
     ASSERT_EQ (saveAs (preset, file), juce::FileBasedDocument::savedOk);
 
@@ -123,7 +129,9 @@ TEST (PresetDocument, FailedSavesKeepThePreviousFileAndReportCannotSave)
     juce::MemoryBlock before;
     file.loadFileAsData (before);
 
-    Preset preset;
+    PresetValues presetValues;
+
+    Preset preset (presetValues);
     ASSERT_TRUE (preset.loadFrom (file, false).wasOk());
     preset.values[0] = 0.9f;
 
@@ -162,13 +170,15 @@ TEST (PresetDocument, SaveOverwritesTheCurrentFileAndResetForgetsIt)
     processor.savePreset();
     EXPECT_TRUE (runMessageLoopUntil ([&] { return processor.uiUpdatePending.load(); }));
 
-    Preset reloaded;
+    PresetValues reloadedValues;
+
+    Preset reloaded (reloadedValues);
     ASSERT_TRUE (reloaded.loadFrom (file, false).wasOk());
     EXPECT_NEAR (reloaded.values[0].load(), 0.61f, 1.0e-6f);
 
     processor.resetPreset();
     EXPECT_EQ (processor.preset.getFile(), juce::File());
-    EXPECT_EQ (processor.preset.getPresetFile(), juce::File());
+    EXPECT_EQ (processor.preset.getSnapshot().file, juce::File());
     EXPECT_EQ (processor.preset.name, "Hall");
     EXPECT_FLOAT_EQ (processor.getParameters()[0]->getValue(), 0.7f);
 }

@@ -48,7 +48,8 @@ namespace
 
 TEST (PresetFormat, WritesTheDocumentedBytes)
 {
-    Preset preset;
+    PresetValues presetValues;
+    Preset preset (presetValues);
     auto block = bytesOf (preset);
     EXPECT_EQ (block.getSize(), 167u); // "untittled"
 
@@ -76,7 +77,9 @@ TEST (PresetFormat, WritesTheDocumentedBytes)
         EXPECT_EQ ((int) block.getSize(), size) << length;
         EXPECT_EQ (bytesAt (block, 153, lengthBytes.size()), lengthBytes) << length;
 
-        Preset loaded;
+        PresetValues loadedValues;
+
+        Preset loaded (loadedValues);
         loaded.loadFromTree (read (block));
         EXPECT_EQ (loaded.name, preset.name);
     }
@@ -84,7 +87,8 @@ TEST (PresetFormat, WritesTheDocumentedBytes)
 
 TEST (PresetFormat, ValuesSurviveRoundTripsUnchanged)
 {
-    Preset preset;
+    PresetValues presetValues;
+    Preset preset (presetValues);
     const std::array<float, numParameters> values { 0.63f, 0.304f, 0.0f, 1.0f, 0.123456f, 0.999f };
 
     for (size_t i = 0; i < values.size(); ++i)
@@ -92,7 +96,8 @@ TEST (PresetFormat, ValuesSurviveRoundTripsUnchanged)
 
     for (int cycle = 0; cycle < 3; ++cycle)
     {
-        Preset loaded;
+        PresetValues loadedValues;
+        Preset loaded (loadedValues);
         loaded.loadFromTree (read (bytesOf (preset)));
 
         for (size_t i = 0; i < values.size(); ++i)
@@ -124,7 +129,9 @@ TEST (PresetFormat, ReadsEveryKindOfValue)
         { "Extra",       doubleBytes (0.9) },
     });
 
-    Preset preset;
+    PresetValues presetValues;
+
+    Preset preset (presetValues);
     preset.loadFromTree (read (block));
 
     // Numbers beyond the range are limited to it.
@@ -167,7 +174,9 @@ TEST (PresetFormat, OrderExtrasAndChildrenDoNotMatterAndAreNotSavedAgain)
     juce::MemoryOutputStream out;
     tree.writeToStream (out);
 
-    Preset preset;
+    PresetValues presetValues;
+
+    Preset preset (presetValues);
     preset.loadFromTree (readTreeFromData (out.getData(), out.getDataSize()));
     EXPECT_EQ (preset.values[5].load(), 0.1f);
     EXPECT_EQ (preset.values[0].load(), 0.2f);
@@ -189,7 +198,8 @@ TEST (PresetFormat, ReadsLikeTheFrameworkAtEveryCutPoint)
     // fills with voids) and a child, cut after every byte: the bounded reader gives exactly
     // the framework's tree; only an empty stream gives none.
     juce::ValueTree tree ("Keldorix_Preset");
-    Preset preset;
+    PresetValues presetValues;
+    Preset preset (presetValues);
     preset.saveToTree (tree);
     tree.setProperty ("Int", 5, nullptr);
     tree.setProperty ("Int64", (juce::int64) 1 << 40, nullptr);

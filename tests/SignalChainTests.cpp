@@ -182,7 +182,7 @@ TEST (SignalChain, EqualsPredelayThenReverbThenMixAcrossRingWrapsAndDelayChanges
 
         juce::dsp::AudioBlock<float> wetBlock (wet.getArrayOfWritePointers(), 2, (size_t) length);
         const auto dryBlock = juce::dsp::AudioBlock<const float> (expected).getSubBlock ((size_t) start, (size_t) length);
-        line.process (juce::dsp::ProcessContextNonReplacing<float> (dryBlock, wetBlock));
+        delayInto (line, juce::dsp::ProcessContextNonReplacing<float> (dryBlock, wetBlock));
         reverb.processStereo (wet.getWritePointer (0), wet.getWritePointer (1), length);
 
         for (int c = 0; c < 2; ++c)

@@ -82,7 +82,7 @@ TEST (Concurrency, HostThreadsAndTheMessageThreadShareNothingUnsafely)
     {
         juce::dispatchNextMessageOnSystemQueue (true);
         lastSeen = processor.preset.name + processor.preset.getFile().getFullPathName()
-                   + processor.preset.getPresetFile().getFullPathName();
+                   + processor.preset.getSnapshot().file.getFullPathName();
     }
 
     running = false;

@@ -112,7 +112,8 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     // As a preset file, loaded into the processor as the preset menu does...
-    Preset preset;
+    PresetValues presetValues;
+    Preset preset (presetValues);
     const auto tree = readTreeFromData (data, size);
 
     if (tree.isValid())

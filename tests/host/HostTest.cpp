@@ -1,6 +1,6 @@
 #include "tools/describe/PluginLoading.h"
 #include "editor/EditorLayout.h"
-#include "processor/ParameterTable.h"
+#include "common/ParameterTable.h"
 #include "tests/MessageLoop.h"
 
 #if JUCE_LINUX

@@ -1,6 +1,6 @@
 #include "tools/describe/PluginLoading.h"
 #include "presets/FactoryPresetTable.h"
-#include "processor/ParameterTable.h"
+#include "common/ParameterTable.h"
 #include "tests/AllocationCounter.h"
 #include "tests/MessageLoop.h"
 

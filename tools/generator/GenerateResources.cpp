@@ -37,7 +37,8 @@ int main (int argc, char** argv)
 
     for (const auto& info : factoryPresetTable)
     {
-        Preset preset;
+        PresetValues presetValues;
+        Preset preset (presetValues);
         preset.name = "Another world";
 
         for (size_t i = 0; i < info.values.size(); ++i)

@@ -1,6 +1,6 @@
 #include "RenderSettings.h"
 
-#include "processor/ParameterTable.h"
+#include "common/ParameterTable.h"
 
 const char* const renderUsage =
 R"(Usage: keldorix-render [options] INPUT OUTPUT

@@ -15,7 +15,8 @@ namespace
 
         if (nameOrPath.endsWithIgnoreCase (".rvp") || file.existsAsFile())
         {
-            Preset preset;
+            PresetValues presetValues;
+            Preset preset (presetValues);
             if (preset.loadDocument (file).failed())
                 return juce::Result::fail ("Cannot load the preset " + file.getFullPathName());
 

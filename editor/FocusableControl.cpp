@@ -1,0 +1,40 @@
+#include "editor/FocusableControl.h"
+
+#include "editor/Palette.h"
+
+FocusableControl::FocusableControl()
+{
+    setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (false);
+}
+
+bool FocusableControl::keyPressed (const juce::KeyPress& key)
+{
+    if (key.getKeyCode() == juce::KeyPress::escapeKey)
+    {
+        giveAwayKeyboardFocus();
+        return true;
+    }
+
+    return controlKeyPressed (key);
+}
+
+void FocusableControl::focusGained (FocusChangeType)
+{
+    repaint();
+}
+
+void FocusableControl::focusLost (FocusChangeType)
+{
+    repaint();
+}
+
+bool FocusableControl::showsFocusRing() const
+{
+    return hasKeyboardFocus (false);
+}
+
+juce::Colour FocusableControl::focusRingColour()
+{
+    return Palette::teal;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** A control of the window that the keyboard reaches by Tab or from a screen reader, never by a
+    click (users keep the host's shortcuts): while it has the keyboard it shows a ring in the
+    window's accent colour, and Escape gives the keyboard away. */
+class FocusableControl : public juce::Component
+{
+public:
+    FocusableControl();
+
+    bool keyPressed (const juce::KeyPress&) override;
+    void focusGained (FocusChangeType) override;
+    void focusLost (FocusChangeType) override;
+
+protected:
+    /** The control's own keys; Escape never arrives here. */
+    virtual bool controlKeyPressed (const juce::KeyPress&) = 0;
+
+    /** Whether to draw the focus ring, and in what colour. */
+    bool showsFocusRing() const;
+    static juce::Colour focusRingColour();
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "common/ParameterTable.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <array>
+#include <atomic>
+
+/** The live mirror of the six parameters, in 0 to 1: any thread stores into it and reads it,
+    so each value is an individually atomic float. It starts at the defaults. */
+class PresetValues
+{
+public:
+    PresetValues() noexcept;
+
+    std::atomic<float>& operator[] (size_t index) noexcept              { return values[index]; }
+    const std::atomic<float>& operator[] (size_t index) const noexcept  { return values[index]; }
+
+    /** All six at once (each read on its own). Any thread. */
+    std::array<float, numParameters> load() const noexcept;
+
+    /** Sets the six values as doubles on a tree. Any thread. */
+    void saveToTree (juce::ValueTree& tree) const;
+
+    /** Takes the six values from a tree, with defaults for missing ones. Any thread. */
+    void loadFromTree (const juce::ValueTree& tree);
+
+    /** A parameter's value in a tree, narrowed to float and limited to 0 to 1; its default when
+        absent or unreadable, or when the stored number is not finite as a float (which would
+        otherwise reach the audio as NaN). */
+    static float valueFromTree (const juce::ValueTree& tree, const ParameterInfo& parameter);
+
+private:
+    std::array<std::atomic<float>, numParameters> values;
+};
