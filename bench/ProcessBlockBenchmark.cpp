@@ -48,7 +48,7 @@ namespace
     {
         explicit KeldorixSubject (int blockSize) : buffer (makeNoise (blockSize))
         {
-            processor.signalChain.reverb.setPath (kernelPath);
+            processor.setReverbPath (kernelPath);
             processor.prepareToPlay (sampleRate, blockSize);
         }
 

@@ -71,8 +71,12 @@ public:
         hosts scan and render with processors alone. Declared first, so it happens first. */
     juce::SharedResourcePointer<FactoryPresetInstallation> factoryPresetInstallation;
 
-    /** Touched only by prepareToPlay, releaseResources, reset and processBlock. */
-    SignalChain signalChain;
+    /** The signal chain, to read; only the audio calls above change it. */
+    const SignalChain& getSignalChain() const noexcept { return signalChain; }
+
+    /** Chooses the reverb kernel's path, if this machine allows it (benchmarks compare them).
+        Not while audio runs. */
+    bool setReverbPath (ReverbKernel::Path path) noexcept { return signalChain.setReverbPath (path); }
 
     /** Raised by every parameter change; consumed by the audio thread. */
     std::atomic<bool> dspUpdatePending { false };
@@ -92,6 +96,9 @@ public:
     float getValueInUse (int parameterIndex) const noexcept;
 
 private:
+    /** Touched only by prepareToPlay, releaseResources, reset and processBlock. */
+    SignalChain signalChain;
+
     std::array<float, numParameters> valuesInUse() const noexcept;
     void presetLoaded (const juce::Result& result);
     void presetSaved (juce::FileBasedDocument::SaveResult result);

@@ -65,17 +65,28 @@ public:
         }
     }
 
-    /** Requested delay as a fraction of the maximum, 0 to 1. Read at the start of every chunk. */
-    float amount = 0.0f;
-    juce::AudioBuffer<float> buffer;
+    /** Requests a delay as a fraction of the maximum, 0 to 1; it takes effect at the start of
+        the next chunk. */
+    void setAmount (float newAmount) noexcept          { amount = newAmount; }
+    float getAmount() const noexcept                   { return amount; }
+
+    /** The ring's length in samples; 0 before prepare. */
+    int getRingLength() const noexcept                 { return buffer.getNumSamples(); }
+    int getNumChannels() const noexcept                { return buffer.getNumChannels(); }
     /** The delay in samples at an amount of 1. */
-    int maxDelaySamples = 0;
-    /** Ring index that the next input sample is aligned with; the read position. */
-    int position = 0;
+    int getMaximumDelay() const noexcept               { return maxDelaySamples; }
     /** The delay in samples in force. */
-    int currentDelay = 0;
+    int getDelayInSamples() const noexcept             { return currentDelay; }
+    /** Ring index that the next input sample is aligned with; the read position. */
+    int getPosition() const noexcept                   { return position; }
 
 private:
+    float amount = 0.0f;
+    juce::AudioBuffer<float> buffer;
+    int maxDelaySamples = 0;
+    int position = 0;
+    int currentDelay = 0;
+
     /** Empties the ring when the delay in samples changes. */
     void updateDelay() noexcept;
     /** Copies samples start to start + length of both input channels into the ring, D slots ahead. */

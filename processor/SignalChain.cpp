@@ -28,7 +28,7 @@ void SignalChain::setValues (const std::array<float, numParameters>& values) noe
     parameters.freezeMode = 0.0f;
     reverb.setParameters (parameters);
 
-    predelay.amount = juce::jlimit (0.0f, 1.0f, values[ParameterIndex::predelay]);
+    predelay.setAmount (juce::jlimit (0.0f, 1.0f, values[ParameterIndex::predelay]));
     dryGain = GainCurves::dryGain (values[ParameterIndex::dryWet]);
     outputGain = GainCurves::outputGain (values[ParameterIndex::output]);
 }

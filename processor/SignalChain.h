@@ -30,6 +30,17 @@ public:
     /** How long the output rings on after the input stops, for the given values. */
     static double tailLengthSeconds (const std::array<float, numParameters>& values) noexcept;
 
+    /** Chooses the reverb kernel's path, if this machine allows it (benchmarks compare them). */
+    bool setReverbPath (ReverbKernel::Path path) noexcept   { return reverb.setPath (path); }
+
+    int getChunkCapacity() const noexcept                    { return chunkCapacity; }
+    const juce::AudioBuffer<float>& getWetBuffer() const     { return wetBuffer; }
+    const PredelayLine& getPredelay() const noexcept         { return predelay; }
+    const ReverbKernel& getReverb() const noexcept           { return reverb; }
+    float getDryGain() const noexcept                        { return dryGain; }
+    float getOutputGain() const noexcept                     { return outputGain; }
+
+private:
     int chunkCapacity = 0;
     PredelayLine predelay;
     ReverbKernel reverb;
@@ -37,6 +48,5 @@ public:
     float dryGain = 1.0f;
     float outputGain = 1.0f;
 
-private:
     void mixAndScale (float* __restrict io, const float* __restrict wet, int numSamples) const noexcept;
 };

@@ -20,7 +20,7 @@ inline void delayInto (PredelayLine& line, const juce::dsp::ProcessContextNonRep
     const auto& input = context.getInputBlock();
     auto& output = context.getOutputBlock();
 
-    if (input.getNumChannels() < 2 || output.getNumChannels() < 2 || line.buffer.getNumSamples() == 0)
+    if (input.getNumChannels() < 2 || output.getNumChannels() < 2 || line.getRingLength() == 0)
     {
         output.clear();
         return;

@@ -10,8 +10,8 @@ namespace
     struct ReferencePredelay
     {
         explicit ReferencePredelay (const PredelayLine& prepared)
-            : length (prepared.buffer.getNumSamples()),
-              maxDelay (prepared.maxDelaySamples),
+            : length (prepared.getRingLength()),
+              maxDelay (prepared.getMaximumDelay()),
               ring (2, std::vector<float> ((size_t) length, 0.0f))
         {
         }
@@ -100,10 +100,10 @@ TEST (PredelayLine, SizesFollowTheSampleRate)
     {
         PredelayLine line;
         line.prepare (rate);
-        EXPECT_EQ (line.maxDelaySamples, maxDelay);
-        EXPECT_EQ (line.buffer.getNumSamples(), ringLength);
-        EXPECT_EQ (line.buffer.getNumChannels(), 2);
-        EXPECT_EQ (line.position, 0);
+        EXPECT_EQ (line.getMaximumDelay(), maxDelay);
+        EXPECT_EQ (line.getRingLength(), ringLength);
+        EXPECT_EQ (line.getNumChannels(), 2);
+        EXPECT_EQ (line.getPosition(), 0);
     }
 }
 
@@ -118,9 +118,9 @@ TEST (PredelayLine, ImpulseComesOutExactlyDelaySamplesLate)
     {
         PredelayLine line;
         line.prepare (rate);
-        line.amount = amount;
+        line.setAmount (amount);
         EXPECT_EQ (impulseDelay (line, 30000, 512), expected) << rate << " Hz, amount " << amount;
-        EXPECT_EQ (line.currentDelay, expected);
+        EXPECT_EQ (line.getDelayInSamples(), expected);
     }
 }
 
@@ -128,7 +128,7 @@ TEST (PredelayLine, ChangingTheDelayEmptiesTheRingButASubSampleChangeDoesNot)
 {
     PredelayLine line;
     line.prepare (44100.0);
-    line.amount = 0.01f; // 221 samples
+    line.setAmount (0.01f); // 221 samples
 
     juce::AudioBuffer<float> in (2, 256), out (2, 256);
     in.clear();
@@ -141,15 +141,15 @@ TEST (PredelayLine, ChangingTheDelayEmptiesTheRingButASubSampleChangeDoesNot)
     ASSERT_EQ (out.getSample (0, 0), 1.0f);
 
     // Less than half a sample's worth: the same delay, nothing emptied.
-    line.amount = 0.01f + 0.4f / 22051.0f;
+    line.setAmount (0.01f + 0.4f / 22051.0f);
     run (line, in, out, 256);
-    EXPECT_EQ (line.currentDelay, 221);
+    EXPECT_EQ (line.getDelayInSamples(), 221);
     EXPECT_EQ (firstZero (out), -1);
 
     // A different delay: silence for the new delay's length, then the input again.
-    line.amount = 0.001f; // 22 samples
+    line.setAmount (0.001f); // 22 samples
     run (line, in, out, 256);
-    EXPECT_EQ (line.currentDelay, 22);
+    EXPECT_EQ (line.getDelayInSamples(), 22);
 
     for (int k = 0; k < 256; ++k)
         EXPECT_EQ (out.getSample (0, k), k < 22 ? 0.0f : 1.0f) << k;
@@ -171,7 +171,10 @@ TEST (PredelayLine, MatchesThePerSampleDefinitionOverALongRun)
         for (int block = 0; block < 400; ++block)
         {
             if (random.nextInt (8) == 0)
-                line.amount = reference.amount = random.nextFloat();
+            {
+                reference.amount = random.nextFloat();
+                line.setAmount (reference.amount);
+            }
 
             const auto n = random.nextInt (10) == 0 ? random.nextInt (maxBlock) + 1 : random.nextInt (1024) + 1;
 
@@ -182,9 +185,9 @@ TEST (PredelayLine, MatchesThePerSampleDefinitionOverALongRun)
             run (line, in, out, n);
             reference.process (in, expected, n);
 
-            ASSERT_GE (line.position, 0);
-            ASSERT_LT (line.position, line.buffer.getNumSamples());
-            ASSERT_EQ (line.position, reference.position);
+            ASSERT_GE (line.getPosition(), 0);
+            ASSERT_LT (line.getPosition(), line.getRingLength());
+            ASSERT_EQ (line.getPosition(), reference.position);
 
             for (int c = 0; c < 2; ++c)
                 for (int k = 0; k < n; ++k)

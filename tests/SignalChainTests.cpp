@@ -25,9 +25,9 @@ TEST (SignalChain, PreparationSizesTheChunkAndTheWorkingBuffer)
     {
         KeldorixAudioProcessor processor;
         processor.prepareToPlay (44100.0, maxBlock);
-        EXPECT_EQ (processor.signalChain.chunkCapacity, capacity);
-        EXPECT_EQ (processor.signalChain.wetBuffer.getNumChannels(), 2);
-        EXPECT_EQ (processor.signalChain.wetBuffer.getNumSamples(), capacity);
+        EXPECT_EQ (processor.getSignalChain().getChunkCapacity(), capacity);
+        EXPECT_EQ (processor.getSignalChain().getWetBuffer().getNumChannels(), 2);
+        EXPECT_EQ (processor.getSignalChain().getWetBuffer().getNumSamples(), capacity);
     }
 }
 
@@ -44,7 +44,7 @@ TEST (SignalChain, OutputGainFollowsItsCurve)
         juce::MidiBuffer midi;
         processor.processBlock (empty, midi);
 
-        EXPECT_NEAR (processor.signalChain.outputGain, gain, 1.0e-4f * juce::jmax (1.0f, gain)) << "output " << output;
+        EXPECT_NEAR (processor.getSignalChain().getOutputGain(), gain, 1.0e-4f * juce::jmax (1.0f, gain)) << "output " << output;
     }
 
     // Unity really is unity: the dry path comes through bit for bit.
@@ -53,7 +53,7 @@ TEST (SignalChain, OutputGainFollowsItsCurve)
     juce::AudioBuffer<float> empty (2, 0);
     juce::MidiBuffer midi;
     processor.processBlock (empty, midi);
-    EXPECT_EQ (processor.signalChain.outputGain, 1.0f);
+    EXPECT_EQ (processor.getSignalChain().getOutputGain(), 1.0f);
 }
 
 TEST (SignalChain, AnEmptyBlockAppliesPendingChanges)
@@ -68,9 +68,9 @@ TEST (SignalChain, AnEmptyBlockAppliesPendingChanges)
     processor.processBlock (empty, midi);
 
     EXPECT_FALSE (processor.dspUpdatePending.load());
-    EXPECT_EQ (processor.signalChain.dryGain, 0.75f);
-    EXPECT_EQ (processor.signalChain.predelay.amount, 1.0f);
-    EXPECT_FLOAT_EQ (processor.signalChain.reverb.getParameters().wetLevel, 0.25f / 6.0f);
+    EXPECT_EQ (processor.getSignalChain().getDryGain(), 0.75f);
+    EXPECT_EQ (processor.getSignalChain().getPredelay().getAmount(), 1.0f);
+    EXPECT_FLOAT_EQ (processor.getSignalChain().getReverb().getParameters().wetLevel, 0.25f / 6.0f);
 }
 
 TEST (SignalChain, ValuesOutsideTheRangeLimitOnlyThePredelay)
@@ -85,8 +85,8 @@ TEST (SignalChain, ValuesOutsideTheRangeLimitOnlyThePredelay)
     juce::MidiBuffer midi;
     processor.processBlock (empty, midi);
 
-    EXPECT_EQ (processor.signalChain.predelay.amount, 1.0f);
-    EXPECT_FLOAT_EQ (processor.signalChain.dryGain, 1.0f - 1.2f);
+    EXPECT_EQ (processor.getSignalChain().getPredelay().getAmount(), 1.0f);
+    EXPECT_FLOAT_EQ (processor.getSignalChain().getDryGain(), 1.0f - 1.2f);
 }
 
 TEST (SignalChain, FullyDryPassesTheInputOnceTheWetLevelHasSettled)
@@ -114,7 +114,7 @@ TEST (SignalChain, FullyWetLeavesNoDrySignalAndStartsAfterThePredelay)
         auto signal = impulse ((int) rate);
         processInBlocks (processor, signal, 512);
 
-        const auto delay = processor.signalChain.predelay.currentDelay;
+        const auto delay = processor.getSignalChain().getPredelay().getDelayInSamples();
         EXPECT_EQ (delay, rate == 44100.0 ? 6615 : 7200);
 
         // Nothing before the predelay (not even the impulse itself), reverberation after it.
@@ -129,7 +129,7 @@ TEST (SignalChain, LongBlocksInChunksMatchShortBlocks)
     KeldorixAudioProcessor chunked, plain;
     chunked.prepareToPlay (44100.0, 512);
     plain.prepareToPlay (44100.0, 512);
-    ASSERT_EQ (chunked.signalChain.chunkCapacity, 614);
+    ASSERT_EQ (chunked.getSignalChain().getChunkCapacity(), 614);
 
     for (auto* processor : { &chunked, &plain })
         setParameters (*processor, { { roomSize, 0.9f }, { dryWet, 0.6f }, { ParameterIndex::predelay, 0.01f } });
@@ -165,7 +165,7 @@ TEST (SignalChain, EqualsPredelayThenReverbThenMixAcrossRingWrapsAndDelayChanges
         const auto length = juce::jmin (1 + random.nextInt (4000), signal.getNumSamples() - start);
         const auto roomSizeValue = random.nextFloat();
         const auto dryWetValue = random.nextFloat();
-        const auto predelayValue = random.nextInt (3) == 0 ? random.nextFloat() : line.amount;
+        const auto predelayValue = random.nextInt (3) == 0 ? random.nextFloat() : line.getAmount();
         setParameters (processor, { { roomSize, roomSizeValue }, { dryWet, dryWetValue }, { ParameterIndex::predelay, predelayValue } });
 
         juce::Reverb::Parameters parameters;
@@ -175,7 +175,7 @@ TEST (SignalChain, EqualsPredelayThenReverbThenMixAcrossRingWrapsAndDelayChanges
         parameters.dryLevel = 0.0f;
         parameters.width = parameterTable[width].defaultValue;
         reverb.setParameters (parameters);
-        line.amount = predelayValue;
+        line.setAmount (predelayValue);
 
         const auto dryGain = expectedDryGain (dryWetValue);
         const auto outputGain = expectedOutputGain (parameterTable[output].defaultValue);
@@ -210,11 +210,11 @@ TEST (SignalChain, AChangeDuringABlockWaitsForTheNextBlock)
     // The host's automation thread changes the output while the audio thread is mid-block:
     // the values were read at the block's start, so this block keeps the old gain.
     processor.getParameters()[ParameterIndex::output]->setValueNotifyingHost (0.0f);
-    EXPECT_EQ (processor.signalChain.outputGain, 1.0f);
+    EXPECT_EQ (processor.getSignalChain().getOutputGain(), 1.0f);
 
     block = noise (512);
     processor.processBlock (block, midi);
-    EXPECT_EQ (processor.signalChain.outputGain, 0.0f);
+    EXPECT_EQ (processor.getSignalChain().getOutputGain(), 0.0f);
     EXPECT_EQ (block.getMagnitude (0, 512), 0.0f);
 }
 
@@ -226,7 +226,7 @@ TEST (SignalChain, WithoutPreparationTheAudioIsLeftAlone)
         if (maxBlock >= 0)
             processor.prepareToPlay (44100.0, maxBlock);
 
-        ASSERT_EQ (processor.signalChain.chunkCapacity, 0);
+        ASSERT_EQ (processor.getSignalChain().getChunkCapacity(), 0);
 
         auto block = noise (512);
         const auto input = block;
