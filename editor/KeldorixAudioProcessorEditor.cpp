@@ -189,7 +189,7 @@ void KeldorixAudioProcessorEditor::parentHierarchyChanged()
 void KeldorixAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     // A dialog closed over the window: some hosts keep its picture until the window is drawn.
-    if (audioProcessor.windowRepaintPending.exchange (false))
+    if (audioProcessor.takeWindowRepaintRequest())
         menuOrDialogClosed();
 
     for (int i = 0; i < knobs.size(); ++i)

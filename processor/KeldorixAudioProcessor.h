@@ -78,13 +78,12 @@ public:
         Not while audio runs. */
     bool setReverbPath (ReverbKernel::Path path) noexcept { return signalChain.setReverbPath (path); }
 
-    /** Raised by every parameter change; consumed by the audio thread. */
-    std::atomic<bool> dspUpdatePending { false };
-    /** Raised by anything the editor shows; consumed by the timer. */
-    std::atomic<bool> uiUpdatePending { false };
-    /** Raised when a file dialog over the window closed; consumed by the editor, which then
-        draws itself whole. */
-    std::atomic<bool> windowRepaintPending { false };
+    /** Whether a change waits for the audio thread, or for the window's next update. Any thread. */
+    bool isAudioUpdatePending() const noexcept   { return dspUpdatePending.load(); }
+    bool isWindowUpdatePending() const noexcept  { return uiUpdatePending.load(); }
+
+    /** True once after a file dialog over the window closed; the editor then draws itself whole. */
+    bool takeWindowRepaintRequest() noexcept     { return windowRepaintPending.exchange (false); }
 
     /** The mirror of the six parameters' values, which the audio thread uses. */
     PresetValues presetValues;
@@ -98,6 +97,13 @@ public:
 private:
     /** Touched only by prepareToPlay, releaseResources, reset and processBlock. */
     SignalChain signalChain;
+
+    /** Raised by every parameter change; consumed by the audio thread. */
+    std::atomic<bool> dspUpdatePending { false };
+    /** Raised by anything the editor shows; consumed by the timer. */
+    std::atomic<bool> uiUpdatePending { false };
+    /** Raised when a file dialog over the window closed; consumed by the editor. */
+    std::atomic<bool> windowRepaintPending { false };
 
     std::array<float, numParameters> valuesInUse() const noexcept;
     void presetLoaded (const juce::Result& result);

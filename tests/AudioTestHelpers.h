@@ -39,6 +39,14 @@ inline void delayInto (PredelayLine& line, const juce::dsp::ProcessContextNonRep
     });
 }
 
+/** Lets the audio thread take the values waiting for it, as its next block does. */
+inline void takeAudioUpdate (KeldorixAudioProcessor& processor)
+{
+    juce::AudioBuffer<float> empty (2, 0);
+    juce::MidiBuffer midi;
+    processor.processBlock (empty, midi);
+}
+
 /** Runs a whole signal through the processor in blocks of the given size, in place. */
 inline void processInBlocks (KeldorixAudioProcessor& processor, juce::AudioBuffer<float>& signal, int blockSize)
 {

@@ -18,7 +18,7 @@ TEST (ChangeNotification, ConstructionAnnouncesOneChange)
     CountingListener listener;
     processor.addChangeListener (&listener);
 
-    EXPECT_TRUE (processor.dspUpdatePending.load());
+    EXPECT_TRUE (processor.isAudioUpdatePending());
     EXPECT_TRUE (runMessageLoopUntil ([&] { return listener.count > 0; }));
     runMessageLoopFor (100);
     EXPECT_EQ (listener.count, 1);
@@ -30,7 +30,7 @@ TEST (ChangeNotification, BurstBetweenTicksGivesOneMessageWithTheLastValue)
 {
     KeldorixAudioProcessor processor;
     CountingListener listener;
-    runMessageLoopUntil ([&] { return ! processor.uiUpdatePending.load(); });
+    runMessageLoopUntil ([&] { return ! processor.isWindowUpdatePending(); });
     runMessageLoopFor (50); // lets the construction's message go by unheard
     processor.addChangeListener (&listener);
 
@@ -55,8 +55,8 @@ TEST (ChangeNotification, BurstBetweenTicksGivesOneMessageWithTheLastValue)
 TEST (ChangeNotification, TicksWithoutListenerConsumeTheFlag)
 {
     KeldorixAudioProcessor processor;
-    EXPECT_TRUE (processor.uiUpdatePending.load());
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! processor.uiUpdatePending.load(); }));
+    EXPECT_TRUE (processor.isWindowUpdatePending());
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! processor.isWindowUpdatePending(); }));
     runMessageLoopFor (50);
 
     // A listener that arrives afterwards hears nothing of the change that was consumed.

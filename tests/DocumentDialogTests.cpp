@@ -98,12 +98,12 @@ TEST_F (DocumentDialogs, SaveAsProposesTheNameBesideThePresetFolderAndAppendsThe
     const auto target = documents.getChildFile ("Mine.rvp");
     target.deleteFile();
     processor.stopTimer(); // keeps the flag for the test to see
-    processor.uiUpdatePending = false;
+    processor.timerCallback(); // the window update, delivered
 
     browser->setFileName ("Mine");
     clickButton (*dialog, "Save");
 
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return processor.uiUpdatePending.load(); }));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return processor.isWindowUpdatePending(); }));
     EXPECT_EQ (target.getSize(), 158 + juce::String ("untittled").length());
     EXPECT_EQ (processor.preset.getFile(), target);
     target.deleteFile();

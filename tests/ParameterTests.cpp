@@ -1,4 +1,5 @@
 #include "processor/KeldorixAudioProcessor.h"
+#include "tests/AudioTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -71,16 +72,16 @@ TEST (Parameters, MirrorIsUpdatedBeforeTheCallReturnsAndKeepsTheUnsnappedValue)
     for (int i = 0; i < numParameters; ++i)
     {
         auto before = mirrorOf (processor);
-        processor.dspUpdatePending = false;
-        processor.uiUpdatePending = false;
+        takeAudioUpdate (processor);
+        processor.timerCallback(); // the window update, delivered
 
         processor.getParameters()[i]->setValueNotifyingHost (0.304f);
 
         before[(size_t) i] = 0.304f;
         EXPECT_EQ (mirrorOf (processor), before) << "parameter " << i;
         EXPECT_NEAR (processor.getParameters()[i]->getValue(), 0.3f, 1.0e-6f);
-        EXPECT_TRUE (processor.dspUpdatePending.load());
-        EXPECT_TRUE (processor.uiUpdatePending.load());
+        EXPECT_TRUE (processor.isAudioUpdatePending());
+        EXPECT_TRUE (processor.isWindowUpdatePending());
     }
 }
 

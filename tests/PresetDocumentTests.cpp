@@ -93,14 +93,14 @@ TEST (PresetDocument, LoadingThroughTheProcessorAppliesTheValuesAndTakesTheFileN
     writePreset (file, 0.42f);
 
     KeldorixAudioProcessor processor;
-    processor.uiUpdatePending = false;
+    processor.timerCallback(); // the window update, delivered
     processor.loadPreset (file.getFullPathName());
 
     EXPECT_EQ (processor.preset.name, "Acoustic");
     EXPECT_EQ (processor.preset.getFile(), file);
     EXPECT_EQ (processor.preset.getSnapshot().file, file);
     EXPECT_NEAR (processor.getParameters()[0]->getValue(), 0.42f, 1.0e-6f);
-    EXPECT_TRUE (processor.uiUpdatePending.load());
+    EXPECT_TRUE (processor.isWindowUpdatePending());
 }
 
 TEST (PresetDocument, SavingWritesThePresetAndReplacesTheOldFileWhole)
@@ -165,10 +165,10 @@ TEST (PresetDocument, SaveOverwritesTheCurrentFileAndResetForgetsIt)
     processor.loadPreset (file.getFullPathName());
     processor.getParameters()[0]->setValueNotifyingHost (0.61f);
     processor.stopTimer(); // keeps the flag for the test to see
-    processor.uiUpdatePending = false;
+    processor.timerCallback(); // the window update, delivered
 
     processor.savePreset();
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return processor.uiUpdatePending.load(); }));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return processor.isWindowUpdatePending(); }));
 
     PresetValues reloadedValues;
 

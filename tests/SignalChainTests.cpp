@@ -61,13 +61,13 @@ TEST (SignalChain, AnEmptyBlockAppliesPendingChanges)
     KeldorixAudioProcessor processor;
     processor.prepareToPlay (44100.0, 512);
     setParameters (processor, { { dryWet, 0.25f }, { ParameterIndex::predelay, 1.0f } });
-    ASSERT_TRUE (processor.dspUpdatePending.load());
+    ASSERT_TRUE (processor.isAudioUpdatePending());
 
     juce::AudioBuffer<float> empty (2, 0);
     juce::MidiBuffer midi;
     processor.processBlock (empty, midi);
 
-    EXPECT_FALSE (processor.dspUpdatePending.load());
+    EXPECT_FALSE (processor.isAudioUpdatePending());
     EXPECT_EQ (processor.getSignalChain().getDryGain(), 0.75f);
     EXPECT_EQ (processor.getSignalChain().getPredelay().getAmount(), 1.0f);
     EXPECT_FLOAT_EQ (processor.getSignalChain().getReverb().getParameters().wetLevel, 0.25f / 6.0f);
@@ -75,18 +75,18 @@ TEST (SignalChain, AnEmptyBlockAppliesPendingChanges)
 
 TEST (SignalChain, ValuesOutsideTheRangeLimitOnlyThePredelay)
 {
-    KeldorixAudioProcessor processor;
-    processor.prepareToPlay (44100.0, 512);
-    processor.preset.values[ParameterIndex::predelay] = 1.5f;
-    processor.preset.values[dryWet] = 1.2f;
-    processor.dspUpdatePending = true;
+    // Values the mirror might hold outside 0 to 1, given to the chain as the processor gives them.
+    SignalChain chain;
+    chain.prepare (44100.0, 512);
+    std::array<float, numParameters> values {};
+    for (const auto& info : parameterTable)
+        values[(size_t) info.index] = info.defaultValue;
+    values[ParameterIndex::predelay] = 1.5f;
+    values[dryWet] = 1.2f;
+    chain.setValues (values);
 
-    juce::AudioBuffer<float> empty (2, 0);
-    juce::MidiBuffer midi;
-    processor.processBlock (empty, midi);
-
-    EXPECT_EQ (processor.getSignalChain().getPredelay().getAmount(), 1.0f);
-    EXPECT_FLOAT_EQ (processor.getSignalChain().getDryGain(), 1.0f - 1.2f);
+    EXPECT_EQ (chain.getPredelay().getAmount(), 1.0f);
+    EXPECT_FLOAT_EQ (chain.getDryGain(), 1.0f - 1.2f);
 }
 
 TEST (SignalChain, FullyDryPassesTheInputOnceTheWetLevelHasSettled)
