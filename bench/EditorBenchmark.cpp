@@ -23,7 +23,7 @@ namespace
     {
         KeldorixAudioProcessor processor;
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-        auto& knob = *dynamic_cast<KeldorixAudioProcessorEditor&> (*editor).knobs[ParameterIndex::roomSize];
+        auto& knob = dynamic_cast<KeldorixAudioProcessorEditor&> (*editor).getKnob (ParameterIndex::roomSize);
         juce::Image image (juce::Image::ARGB, knob.getWidth(), knob.getHeight(), true);
         juce::Graphics g (image);
 
@@ -42,12 +42,11 @@ namespace
         KeldorixAudioProcessor processor;
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
         auto& window = dynamic_cast<KeldorixAudioProcessorEditor&> (*editor);
-        auto& knob = *window.knobs[ParameterIndex::roomSize];
-        window.hoveredKnob = ParameterIndex::roomSize;
-        window.updateReadout();
+        auto& knob = window.getKnob (ParameterIndex::roomSize);
+        knob.onPointerOver (true);
 
         juce::Image knobImage (juce::Image::ARGB, knob.getWidth(), knob.getHeight(), true);
-        juce::Image readoutImage (juce::Image::ARGB, window.readout.getWidth(), window.readout.getHeight(), true);
+        juce::Image readoutImage (juce::Image::ARGB, window.getReadout().getWidth(), window.getReadout().getHeight(), true);
         juce::Graphics knobGraphics (knobImage), readoutGraphics (readoutImage);
         auto& parameter = *processor.getParameters()[ParameterIndex::roomSize];
 
@@ -56,7 +55,7 @@ namespace
             parameter.setValueNotifyingHost ((float) (state.iterations() % 100) / 100.0f);
             window.changeListenerCallback (nullptr);
             knob.paintEntireComponent (knobGraphics, false);
-            window.readout.paintEntireComponent (readoutGraphics, false);
+            window.getReadout().paintEntireComponent (readoutGraphics, false);
         }
 
         processor.editorBeingDeleted (editor.get());

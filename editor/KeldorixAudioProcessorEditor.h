@@ -39,6 +39,15 @@ public:
         until it is drawn) and gives the keyboard back to the host. */
     void menuOrDialogClosed();
 
+    KeldorixAudioProcessor& getProcessor() noexcept          { return audioProcessor; }
+
+    /** The window's controls, in parameter order, and its readout. */
+    int getNumKnobs() const noexcept                         { return knobs.size(); }
+    InvisibleKnob& getKnob (int index) noexcept              { return *knobs[index]; }
+    PresetSelector& getPresetSelector() noexcept             { return *presetSelector; }
+    ValueReadout& getReadout() noexcept                      { return readout; }
+
+private:
     /** The process-wide pictures and look and feel; declared first, so that it outlives the
         controls that draw with it. */
     juce::SharedResourcePointer<SharedCommonData> sharedCommonData;
@@ -51,7 +60,6 @@ public:
     ValueReadout readout;
     int draggedKnob = -1, hoveredKnob = -1;
 
-private:
     /** After every click or drag anywhere in the window, hands the keyboard back to the host. */
     struct KeyboardFocusReturner : public juce::MouseListener
     {

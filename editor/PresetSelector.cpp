@@ -12,13 +12,13 @@ PresetSelector::PresetSelector (KeldorixAudioProcessorEditor& owner)
 
 juce::String PresetSelector::getShownText() const
 {
-    const auto file = editor.audioProcessor.preset.getFile();
+    const auto file = editor.getProcessor().preset.getFile();
     return file.existsAsFile() ? file.getFileNameWithoutExtension() : juce::String ("(none)");
 }
 
 void PresetSelector::paint (juce::Graphics& g)
 {
-    const auto usable = editor.audioProcessor.preset.getFile().existsAsFile();
+    const auto usable = editor.getProcessor().preset.getFile().existsAsFile();
 
     g.setColour (usable ? juce::Colours::white : juce::Colour (0xff808080));
     g.drawText (getShownText(), getLocalBounds().toFloat(), juce::Justification::centred, true);
@@ -51,7 +51,7 @@ std::unique_ptr<juce::AccessibilityHandler> PresetSelector::createAccessibilityH
 
 juce::PopupMenu PresetSelector::createMenu()
 {
-    auto& processor = editor.audioProcessor;
+    auto& processor = editor.getProcessor();
     const auto currentFile = processor.preset.getFile();
     juce::Component::SafePointer<PresetSelector> self (this);
 

@@ -85,9 +85,11 @@ public:
     /** True once after a file dialog over the window closed; the editor then draws itself whole. */
     bool takeWindowRepaintRequest() noexcept     { return windowRepaintPending.exchange (false); }
 
+private:
     /** The mirror of the six parameters' values, which the audio thread uses. */
     PresetValues presetValues;
 
+public:
     /** The current preset document, over those values. */
     Preset preset { presetValues };
 

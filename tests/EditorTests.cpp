@@ -79,14 +79,14 @@ TEST (Editor, OpensAtItsFixedSizeWithTheControlsInPlaceAndTheCurrentValues)
     EXPECT_FALSE (editor.isResizable());
 
     // Where the layout says, which the artwork tests check against the painted knobs.
-    ASSERT_EQ (editor.knobs.size(), numParameters);
+    ASSERT_EQ (editor.getNumKnobs(), numParameters);
     for (int i = 0; i < numParameters; ++i)
     {
-        EXPECT_EQ (editor.knobs[i]->getBounds(), EditorLayout::knobBounds[(size_t) i]) << i;
-        EXPECT_EQ (editor.knobs[i]->value, values[(size_t) i]) << "shown at once: " << i;
+        EXPECT_EQ (editor.getKnob (i).getBounds(), EditorLayout::knobBounds[(size_t) i]) << i;
+        EXPECT_EQ (editor.getKnob (i).value, values[(size_t) i]) << "shown at once: " << i;
     }
 
-    EXPECT_EQ (editor.presetSelector->getBounds(), EditorLayout::presetSelectorBounds);
+    EXPECT_EQ (editor.getPresetSelector().getBounds(), EditorLayout::presetSelectorBounds);
     EXPECT_EQ (&editor.getLookAndFeel(), SharedCommonData::instance);
 }
 
@@ -99,7 +99,7 @@ TEST (Editor, AutomationFromAnotherThreadMovesTheKnob)
     std::thread automation ([&] { processor.getParameters()[ParameterIndex::damping]->setValueNotifyingHost (0.9f); });
     automation.join();
 
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return open.editor->knobs[ParameterIndex::damping]->value == 0.9f; }, 200));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return open.editor->getKnob (ParameterIndex::damping).value == 0.9f; }, 200));
 }
 
 TEST (Editor, KnobsWriteClampedValuesAsGesturesAndDoubleClicksReset)
@@ -107,7 +107,7 @@ TEST (Editor, KnobsWriteClampedValuesAsGesturesAndDoubleClicksReset)
     ScopedHome home;
     KeldorixAudioProcessor processor;
     OpenEditor open (processor);
-    auto& width = *open.editor->knobs[ParameterIndex::width];
+    auto& width = open.editor->getKnob (ParameterIndex::width);
     auto* parameter = processor.getParameters()[ParameterIndex::width];
 
     GestureCounter gestures;
@@ -164,7 +164,7 @@ TEST (PresetSelector, ShowsTheCurrentFileOrNoneAndTheMenuFollowsTheFolder)
     ScopedHome home;
     KeldorixAudioProcessor processor; // installs the factory presets
     OpenEditor open (processor);
-    auto& selector = *open.editor->presetSelector;
+    auto& selector = open.editor->getPresetSelector();
 
     const juce::StringArray commands { "Reset", "-", "Load ...", "Save (off)", "Save as ...", "-" };
     auto menu = selector.createMenu();
@@ -194,7 +194,7 @@ TEST (PresetSelector, MenuListsFoldersSortedAndSafely)
 
     KeldorixAudioProcessor processor;
     OpenEditor open (processor);
-    auto& selector = *open.editor->presetSelector;
+    auto& selector = open.editor->getPresetSelector();
 
     EXPECT_EQ (describe (selector.createMenu()).joinIntoString ("|"), "Reset|-|Load ...|Save (off)|Save as ...|-|(empty) (off)");
 

@@ -70,10 +70,10 @@ TEST_F (KeyboardAccess, TabGoesThroughTheControlsInReadingOrderAndEscapeLeaves)
 {
     EXPECT_FALSE (editor->isParentOf (focused()));
 
-    const juce::Component* order[] { editor->knobs[ParameterIndex::roomSize], editor->knobs[ParameterIndex::predelay],
-                                     editor->knobs[ParameterIndex::width], editor->knobs[ParameterIndex::damping],
-                                     editor->knobs[ParameterIndex::dryWet], editor->knobs[ParameterIndex::output],
-                                     editor->presetSelector.get() };
+    const juce::Component* order[] { &editor->getKnob (ParameterIndex::roomSize), &editor->getKnob (ParameterIndex::predelay),
+                                     &editor->getKnob (ParameterIndex::width), &editor->getKnob (ParameterIndex::damping),
+                                     &editor->getKnob (ParameterIndex::dryWet), &editor->getKnob (ParameterIndex::output),
+                                     &editor->getPresetSelector() };
 
     for (const auto* expected : order)
     {
@@ -82,7 +82,7 @@ TEST_F (KeyboardAccess, TabGoesThroughTheControlsInReadingOrderAndEscapeLeaves)
     }
 
     // The focus mark, for the reviewer: the room knob's teal ring.
-    editor->knobs[ParameterIndex::roomSize]->grabKeyboardFocus();
+    editor->getKnob (ParameterIndex::roomSize).grabKeyboardFocus();
     const auto file = juce::File (KELDORIX_REVIEW_FOLDER).getChildFile ("editor-focus.png");
     file.deleteFile();
     juce::FileOutputStream out (file);
@@ -93,7 +93,7 @@ TEST_F (KeyboardAccess, TabGoesThroughTheControlsInReadingOrderAndEscapeLeaves)
 
     // Shift+Tab comes in from the end.
     EXPECT_TRUE (press (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier));
-    EXPECT_EQ (focused(), editor->presetSelector.get());
+    EXPECT_EQ (focused(), &editor->getPresetSelector());
 }
 
 TEST_F (KeyboardAccess, KeysStepAKnobAsGesturesAndOthersGoToTheHost)
@@ -147,7 +147,7 @@ TEST_F (KeyboardAccess, EnterOnThePresetFieldOpensTheMenu)
 
 TEST_F (KeyboardAccess, ScreenReadersSeeSlidersAndAPresetButton)
 {
-    auto& width = *editor->knobs[ParameterIndex::width];
+    auto& width = editor->getKnob (ParameterIndex::width);
     auto* handler = width.getAccessibilityHandler();
     ASSERT_NE (handler, nullptr);
     EXPECT_EQ (handler->getRole(), juce::AccessibilityRole::slider);
@@ -171,7 +171,7 @@ TEST_F (KeyboardAccess, ScreenReadersSeeSlidersAndAPresetButton)
     handler->grabFocus();
     EXPECT_EQ (focused(), &width);
 
-    auto* preset = editor->presetSelector->getAccessibilityHandler();
+    auto* preset = editor->getPresetSelector().getAccessibilityHandler();
     ASSERT_NE (preset, nullptr);
     EXPECT_EQ (preset->getRole(), juce::AccessibilityRole::button);
     EXPECT_EQ (preset->getTitle(), "Preset: (none)");
@@ -200,7 +200,7 @@ TEST_F (KeyboardAccess, ScreenReadersSetValuesAsTextInEachKnobsOwnUnit)
 
     for (const auto& c : cases)
     {
-        auto* value = editor->knobs[c.index]->getAccessibilityHandler()->getValueInterface();
+        auto* value = editor->getKnob (c.index).getAccessibilityHandler()->getValueInterface();
         value->setValueAsString (c.text);
 
         EXPECT_NEAR (valueOf (c.index), c.expected, 1.0e-6f) << c.text;

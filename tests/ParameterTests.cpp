@@ -7,7 +7,7 @@ namespace
 {
     std::vector<float> mirrorOf (const KeldorixAudioProcessor& processor)
     {
-        const auto values = processor.presetValues.load();
+        const auto values = processor.preset.values.load();
         return { values.begin(), values.end() };
     }
 }

@@ -46,13 +46,13 @@ TEST (ValueReadout, ShowsTheKnobUnderThePointerOrBeingDraggedAndFollowsItsValue)
     processor.setRateAndBufferSizeDetails (44100.0, 512);
     std::unique_ptr<KeldorixAudioProcessorEditor> editor (dynamic_cast<KeldorixAudioProcessorEditor*> (processor.createEditorIfNeeded()));
     ASSERT_NE (editor, nullptr);
-    auto& readout = editor->readout;
+    auto& readout = editor->getReadout();
     EXPECT_FALSE (readout.isVisible());
 
     // Every knob's readout lies in the window, clear of its knob.
     for (int i = 0; i < numParameters; ++i)
     {
-        auto& knob = *editor->knobs[i];
+        auto& knob = editor->getKnob (i);
         knob.mouseEnter (mouseEvent (knob, { 5, 5 }));
         ASSERT_TRUE (readout.isVisible()) << i;
         EXPECT_EQ (readout.name, parameterTable[(size_t) i].name);
@@ -63,7 +63,7 @@ TEST (ValueReadout, ShowsTheKnobUnderThePointerOrBeingDraggedAndFollowsItsValue)
     }
 
     // Predelay, dragged: the value follows the drag, stays while the pointer leaves, goes on release.
-    auto& knob = *editor->knobs[ParameterIndex::predelay];
+    auto& knob = editor->getKnob (ParameterIndex::predelay);
     const auto centre = knob.getLocalBounds().getCentre();
     knob.mouseEnter (mouseEvent (knob, centre));
     EXPECT_EQ (readout.value, "150.0 ms");
@@ -84,7 +84,7 @@ TEST (ValueReadout, ShowsTheKnobUnderThePointerOrBeingDraggedAndFollowsItsValue)
     EXPECT_FALSE (readout.isVisible());
 
     // Automation while it is shown.
-    auto& output = *editor->knobs[ParameterIndex::output];
+    auto& output = editor->getKnob (ParameterIndex::output);
     output.mouseEnter (mouseEvent (output, { 3, 3 }));
     EXPECT_EQ (readout.value, "0.0 dB");
     processor.getParameters()[ParameterIndex::output]->setValueNotifyingHost (1.0f);
