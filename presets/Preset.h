@@ -64,6 +64,8 @@ public:
 
     /** The values this document loads and saves. */
     PresetValues& values;
+    /** Spelt as every earlier version wrote it into host states and proposed as a file name:
+        kept, so that states and files stay the same to the byte. */
     juce::String name { "untittled" };
 
 
