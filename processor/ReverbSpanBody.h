@@ -10,6 +10,7 @@
 constexpr int width = Lanes::width;
 /** Both channels' sixteen combs, `width` side by side in each group. */
 constexpr int numGroups = 16 / width;
+constexpr int groupsPerChannel = numGroups / 2;
 
 static_assert (width == 4 || width == 8, "a group holds four or eight combs of one channel");
 
@@ -36,8 +37,10 @@ inline float flushDenormal (float x) noexcept
     return x;
 }
 
-/** The combs' recursive filters: each comb runs in time, the combs side by side, and all
-    groups in the same loop, so that one group's step runs while another waits on its last. */
+/** The combs: their outputs are what their rings hold, summed for each channel from the first
+    comb to the last as the framework adds them, before the filters write over them; then the
+    recursive filters, each comb in time, the combs side by side, and all groups in the same
+    loop, so that one group's step runs while another waits on its last. */
 inline void filterCombs (const ReverbSpan& span) noexcept
 {
     float* rings[numGroups][width];
@@ -83,12 +86,23 @@ inline void filterCombs (const ReverbSpan& span) noexcept
         Lanes block[numGroups][width];
 
         for (int g = 0; g < numGroups; ++g)
-        {
             for (int k = 0; k < width; ++k)
                 block[g][k] = Lanes::load (rings[g][k] + n);
 
-            Lanes::transpose (block[g]);
+        // Each channel's comb outputs, from the first comb to the last.
+        for (int c = 0; c < 2; ++c)
+        {
+            auto total = Lanes::broadcast (0.0f);
+
+            for (int g = c * groupsPerChannel; g < (c + 1) * groupsPerChannel; ++g)
+                for (int k = 0; k < width; ++k)
+                    total = total + block[g][k];
+
+            total.store (span.reverb[c] + n);
         }
+
+        for (int g = 0; g < numGroups; ++g)
+            Lanes::transpose (block[g]);
 
         for (int m = 0; m < width; ++m)
         {
@@ -114,6 +128,16 @@ inline void filterCombs (const ReverbSpan& span) noexcept
 
     for (; n < span.length; ++n)
     {
+        for (int c = 0; c < 2; ++c)
+        {
+            float total = 0.0f;
+
+            for (int j = 0; j < 8; ++j)
+                total += span.combs[c][j][n];
+
+            span.reverb[c][n] = total;
+        }
+
         Lanes values[numGroups];
 
         for (int g = 0; g < numGroups; ++g)
@@ -152,35 +176,6 @@ inline void processSpan (const ReverbSpan& span) noexcept
 
         for (; n < length; ++n)
             span.combInput[n] = (inL[n] + inR[n]) * span.gain;
-    }
-
-    // The combs' outputs are what their rings hold: summed first, from the first comb to the
-    // last as the framework adds them, before the filters write over them.
-    for (int c = 0; c < 2; ++c)
-    {
-        float* sum = span.reverb[c];
-        float* const* rings = span.combs[c];
-        int n = 0;
-
-        for (; n < vectorEnd; n += width)
-        {
-            auto total = Lanes::broadcast (0.0f);
-
-            for (int j = 0; j < 8; ++j)
-                total = total + Lanes::load (rings[j] + n);
-
-            total.store (sum + n);
-        }
-
-        for (; n < length; ++n)
-        {
-            float total = 0.0f;
-
-            for (int j = 0; j < 8; ++j)
-                total += rings[j][n];
-
-            sum[n] = total;
-        }
     }
 
     filterCombs (span);
