@@ -9,7 +9,8 @@
 #   keys-after-drag     the Room size knob dragged, then Space: the transport rolls
 #   menu-opens          a click on the preset field opens the menu, and it is still open 1.5 s later
 #   preset-loads        Insert > Acoustic chosen from that menu: Ardour's Room size becomes 0.63
-#                       (VST3 only: Ardour does not follow LV2 properties set by the plug-in)
+#                       (the VST3); the session Ardour then saves holds the plug-in at Acoustic,
+#                       Room size 0.63 (the LV2: Ardour's controls do not follow an LV2's own changes)
 #   load-dialog, save-as-dialog
 #                       "Load ..." or "Save as ..." chosen from the menu: the file dialog is open
 #                       1.5 s later, Escape closes it, and then Space reaches Ardour again
@@ -189,6 +190,13 @@ for T in ${KELDORIX_ARDOUR_TRACKS:-V L}; do  # V: the VST3, L: the LV2
       r=$(room $T "$param")
       [ "$r" = room=0.6300 ] && pass "$F preset-loads" "Insert > Acoustic: Ardour shows Room size 0.63" \
                              || fail "$F preset-loads" "after choosing Insert > Acoustic, Ardour shows $r (Acoustic is 0.63)"
+    else
+      # Ardour's controls do not follow an LV2's own changes (see the README's Known issues):
+      # what the plug-in holds is read from the state Ardour saves with the session.
+      lua 'Session:save_state("", false, false, false, false, false)' > /dev/null; sleep 1
+      r=$(python3 "$HERE/lv2-state.py" "$W/kgui" 2>&1)
+      [ "$r" = "name=Acoustic room=0.6300" ] && pass "$F preset-loads" "Insert > Acoustic: the session Ardour saves holds the plug-in at Acoustic, Room size 0.63" \
+                                            || fail "$F preset-loads" "after choosing Insert > Acoustic, the session Ardour saves holds $r"
     fi
   else
     import -window root "$W/shots/$F-menu.png"
