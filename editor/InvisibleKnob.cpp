@@ -86,6 +86,10 @@ void InvisibleKnob::mouseDown (const juce::MouseEvent& e)
     e.source.enableUnboundedMouseMovement (true, false);
     dragStartY = screenY (e);
     dragStartValue = value;
+
+    // 400 pixels of the window at 100 % for the whole range, as many more as the window is larger.
+    pixelsPerPoint = juce::jmax (0.01f, juce::Component::getApproximateScaleFactorForComponent (this)
+                                           / juce::Desktop::getInstance().getGlobalScaleFactor());
 }
 
 void InvisibleKnob::mouseEnter (const juce::MouseEvent&)
@@ -109,7 +113,7 @@ void InvisibleKnob::mouseDrag (const juce::MouseEvent& e)
         onGestureStart();
     }
 
-    onValueChange ((float) (dragStartY - screenY (e)) * 0.0025f + dragStartValue);
+    onValueChange ((float) (dragStartY - screenY (e)) * 0.0025f / pixelsPerPoint + dragStartValue);
     repaint();
 }
 

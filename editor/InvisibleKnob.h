@@ -8,7 +8,7 @@
     and turns vertical left-button drags and double-clicks into proposals for its owner.
 
     It never changes `value` itself; the owner writes it and repaints. A drag proposes values
-    measured from the press, 400 pixels for the whole range, unclamped. Once focused (by Tab or
+    measured from the press, 400 pixels of the window at 100 % for the whole range, unclamped. Once focused (by Tab or
     a screen reader; a click never takes the keyboard), arrow keys step by 0.01 (0.1 with
     Shift), Home and End go to 0 and 1, Delete or Backspace to the default, Escape leaves; it
     reports itself to accessibility clients as a slider. Changes are bracketed
@@ -41,6 +41,8 @@ public:
 
     int dragStartY = 0;
     float dragStartValue = 0.0f;
+    /** Screen pixels per pixel of the picture, at the drag's start: the window's scale. */
+    float pixelsPerPoint = 1.0f;
 
     /** The position the pointer shows, nominally 0 to 1. */
     float value = 0.0f;

@@ -1,8 +1,10 @@
 #include "editor/KeldorixAudioProcessorEditor.h"
 
+#include "common/WindowScale.h"
 #include "editor/EditorLayout.h"
 #include "editor/HostKeyboardFocus.h"
 #include "editor/ValueText.h"
+#include "editor/WindowSizeSettings.h"
 
 KeldorixAudioProcessorEditor::KeldorixAudioProcessorEditor (KeldorixAudioProcessor& processorToEdit)
     : AudioProcessorEditor (processorToEdit),
@@ -48,12 +50,13 @@ KeldorixAudioProcessorEditor::KeldorixAudioProcessorEditor (KeldorixAudioProcess
 
         knob->valueFromText = [index] (const juce::String& text) { return ValueText::parseForParameter (index, text); };
         knob->setTitle (info.name);
-        addAndMakeVisible (knob);
+        picture.addAndMakeVisible (knob);
     }
 
     presetSelector = std::make_unique<PresetSelector> (*this);
-    addAndMakeVisible (*presetSelector);
-    addChildComponent (readout);
+    picture.addAndMakeVisible (*presetSelector);
+    picture.addChildComponent (readout);
+    addAndMakeVisible (picture);
 
     audioProcessor.addChangeListener (this);
     changeListenerCallback (nullptr);
@@ -75,9 +78,18 @@ KeldorixAudioProcessorEditor::KeldorixAudioProcessorEditor (KeldorixAudioProcess
 
     addMouseListener (&keyboardFocusReturner, true);
 
-    const auto& background = SharedCommonData::instance->getBackgroundImage();
-    setSize (background.getWidth(), background.getHeight());
     setLookAndFeel (SharedCommonData::instance);
+    picture.setBounds (0, 0, WindowScale::baseWidth, WindowScale::baseHeight);
+
+    // The size saved with this instance, or else the one last chosen on this machine; hosts
+    // and the corner grip may size the window within 75 % to 200 %, in its proportions.
+    const auto savedScale = audioProcessor.getWindowScale();
+    scaleWhenOpened = savedScale > 0.0f ? savedScale : WindowSizeSettings::load();
+    setResizeLimits (juce::roundToInt (WindowScale::baseWidth * WindowScale::smallest), juce::roundToInt (WindowScale::baseHeight * WindowScale::smallest),
+                     juce::roundToInt (WindowScale::baseWidth * WindowScale::largest), juce::roundToInt (WindowScale::baseHeight * WindowScale::largest));
+    getConstrainer()->setFixedAspectRatio ((double) WindowScale::baseWidth / (double) WindowScale::baseHeight);
+    setResizable (true, true);
+    setWindowScale (scaleWhenOpened);
 }
 
 KeldorixAudioProcessorEditor::~KeldorixAudioProcessorEditor()
@@ -90,26 +102,34 @@ KeldorixAudioProcessorEditor::~KeldorixAudioProcessorEditor()
     presetSelector.reset();
     knobs.clear();
     setLookAndFeel (nullptr);
+
+    // New instances open at the size last chosen here.
+    if (const auto scale = getWindowScale(); std::abs (scale - scaleWhenOpened) > 0.001f)
+        WindowSizeSettings::save (scale);
 }
 
 void KeldorixAudioProcessorEditor::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::black);
+}
 
+void KeldorixAudioProcessorEditor::Picture::paint (juce::Graphics& g)
+{
     auto& shared = *SharedCommonData::instance;
     const auto& background = shared.getBackgroundImage();
 
     if (! background.isValid())
         return;
 
-    // On a display (or a host's zoom) with more than one pixel per point, the double-size
-    // picture fills the same place pixel for pixel.
+    // With more than one pixel per point (a larger window, a display's or a host's zoom), the
+    // double-size picture fills the same place, resampled at high quality where it must be.
     if (g.getInternalContext().getPhysicalPixelScaleFactor() > 1.0f)
     {
         const auto& sharp = shared.getDoubleSizeBackgroundImage();
 
         if (sharp.isValid())
         {
+            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
             g.drawImage (sharp, 0, 0, background.getWidth(), background.getHeight(), 0, 0, sharp.getWidth(), sharp.getHeight());
             return;
         }
@@ -124,6 +144,22 @@ void KeldorixAudioProcessorEditor::resized()
 
     for (int i = 0; i < knobs.size(); ++i)
         knobs[i]->setBounds (EditorLayout::knobBounds[(size_t) i]);
+
+    // Everything drawn at the picture's size, scaled to the window's; at 100 % nothing is.
+    const auto scale = getWindowScale();
+    picture.setTransform (scale == 1.0f ? juce::AffineTransform() : juce::AffineTransform::scale (scale));
+    audioProcessor.setWindowScale (scale);
+}
+
+void KeldorixAudioProcessorEditor::setWindowScale (float scale)
+{
+    const auto limited = juce::jlimit (WindowScale::smallest, WindowScale::largest, scale);
+    setSize (juce::roundToInt ((float) WindowScale::baseWidth * limited), juce::roundToInt ((float) WindowScale::baseHeight * limited));
+}
+
+float KeldorixAudioProcessorEditor::getWindowScale() const noexcept
+{
+    return (float) getWidth() / (float) WindowScale::baseWidth;
 }
 
 void KeldorixAudioProcessorEditor::KeyboardFocusReturner::mouseUp (const juce::MouseEvent& event)
@@ -230,7 +266,7 @@ void KeldorixAudioProcessorEditor::updateReadout()
 
     readout.name = parameterTable[(size_t) index].name;
     readout.value = ValueText::forParameter (index, audioProcessor.getValueInUse (index), audioProcessor.getSampleRate());
-    readout.setBounds (ValueReadout::placeBeside (knobs[index]->getBounds(), getLocalBounds()));
+    readout.setBounds (ValueReadout::placeBeside (knobs[index]->getBounds(), picture.getLocalBounds()));
     readout.setVisible (true);
     readout.repaint();
 }

@@ -39,6 +39,11 @@ public:
         until it is drawn) and gives the keyboard back to the host. */
     void menuOrDialogClosed();
 
+    /** Sizes the window to a scale of its picture (75 % to 200 %), as the menu does. */
+    void setWindowScale (float scale);
+    /** The window's scale now: its width over the picture's. */
+    float getWindowScale() const noexcept;
+
     KeldorixAudioProcessor& getProcessor() noexcept          { return audioProcessor; }
 
     /** The window's controls, in parameter order, and its readout. */
@@ -48,9 +53,18 @@ public:
     ValueReadout& getReadout() noexcept                      { return readout; }
 
 private:
+    /** The picture and everything over it, at the picture's own size; the window scales it. */
+    struct Picture : public juce::Component
+    {
+        void paint (juce::Graphics&) override;
+    };
+
     /** The process-wide pictures and look and feel; declared first, so that it outlives the
         controls that draw with it. */
     juce::SharedResourcePointer<SharedCommonData> sharedCommonData;
+
+    Picture picture;
+    float scaleWhenOpened = 1.0f;
 
     juce::OwnedArray<InvisibleKnob> knobs;
     std::unique_ptr<PresetSelector> presetSelector;

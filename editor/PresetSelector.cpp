@@ -1,5 +1,6 @@
 #include "editor/PresetSelector.h"
 
+#include "common/WindowScale.h"
 #include "editor/KeldorixAudioProcessorEditor.h"
 #include "editor/PresetMenu.h"
 #include "presets/PresetFolder.h"
@@ -80,6 +81,22 @@ juce::PopupMenu PresetSelector::createMenu()
         then ([&processor, file] { processor.loadPreset (file.getFullPathName()); })();
     });
 
+    // The window's sizes, the current one ticked.
+    juce::PopupMenu sizes;
+    juce::Component::SafePointer<KeldorixAudioProcessorEditor> window (&editor);
+
+    for (const auto step : WindowScale::steps)
+    {
+        const auto ticked = std::abs (editor.getWindowScale() - step) < 0.005f;
+        sizes.addItem (juce::String (juce::roundToInt (step * 100.0f)) + " %", true, ticked, [window, step]
+        {
+            if (window != nullptr)
+                window->setWindowScale (step);
+        });
+    }
+
+    menu.addSeparator();
+    menu.addSubMenu ("Window size", sizes);
     return menu;
 }
 

@@ -1,5 +1,7 @@
 #include "editor/SharedCommonData.h"
 
+#include "editor/Palette.h"
+
 #include <BinaryData.h>
 
 SharedCommonData* SharedCommonData::instance = nullptr;
@@ -89,4 +91,21 @@ void SharedCommonData::drawPopupMenuSectionHeader (juce::Graphics& g, const juce
 juce::Font SharedCommonData::getPopupMenuFont()
 {
     return {};
+}
+
+void SharedCommonData::drawCornerResizer (juce::Graphics& g, int width, int height, bool isMouseOver, bool isMouseDragging)
+{
+    // The grip shows only while the pointer is on it: three short diagonal lines in the
+    // artwork's light grey, the accent while dragging.
+    if (! isMouseOver && ! isMouseDragging)
+        return;
+
+    g.setColour (isMouseDragging ? Palette::teal : juce::Colour (0xffb4bcc4).withAlpha (0.8f));
+    const auto size = (float) juce::jmin (width, height);
+
+    for (int i = 1; i <= 3; ++i)
+    {
+        const auto offset = size * 0.28f * (float) i;
+        g.drawLine ((float) width - offset, (float) height - 2.0f, (float) width - 2.0f, (float) height - offset, 1.5f);
+    }
 }

@@ -21,6 +21,7 @@ public:
     void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
     void drawPopupMenuSectionHeader (juce::Graphics&, const juce::Rectangle<int>& area, const juce::String& sectionName) override;
     juce::Font getPopupMenuFont() override;
+    void drawCornerResizer (juce::Graphics&, int width, int height, bool isMouseOver, bool isMouseDragging) override;
 
     /** The window's background and the knob pointer, decoded by the first call (on the message
         thread, by the first editor that paints) and kept for every instance of the process:

@@ -14,4 +14,7 @@ namespace TreeNames
     constexpr const char* name = "Name";
     /** The full path of the preset file last loaded or saved, in the host state. */
     constexpr const char* lastPreset = "LastPreset";
+    /** The window's scale, in the host state only where it is not 100 %: older versions ignore
+        it, and states at 100 % stay as they were. */
+    constexpr const char* windowScale = "WindowScale";
 }

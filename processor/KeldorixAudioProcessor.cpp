@@ -1,5 +1,6 @@
 #include "processor/KeldorixAudioProcessor.h"
 
+#include "common/WindowScale.h"
 #include "presets/TreeNames.h"
 #include "presets/TreeStream.h"
 
@@ -119,6 +120,9 @@ void KeldorixAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     Preset::saveNameToTree (tree, snapshot.name);
     tree.setProperty (TreeNames::lastPreset, snapshot.file.getFullPathName(), nullptr);
 
+    if (const auto scale = windowScale.load(); scale > 0.0f && scale != 1.0f)
+        tree.setProperty (TreeNames::windowScale, (double) scale, nullptr);
+
     juce::MemoryOutputStream stream (destData, false);
     tree.writeToStream (stream);
 }
@@ -142,6 +146,9 @@ void KeldorixAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
     // The name and the file belong to the message thread; the preset hands them over, and
     // the editor shows them once they have arrived.
+    // A state without a size opens at 100 %, as it did before sizes existed.
+    windowScale.store (WindowScale::sanitise ((double) tree.getProperty (TreeNames::windowScale, 1.0)));
+
     preset.restore (Preset::nameFromTree (tree), isPresetPath ? juce::File (path) : juce::File());
 }
 

@@ -78,6 +78,11 @@ public:
         Not while audio runs. */
     bool setReverbPath (ReverbKernel::Path path) noexcept { return signalChain.setReverbPath (path); }
 
+    /** The window's scale saved with this instance's state, or 0 when it has none (a new
+        instance, or a state from before sizes existed). Any thread. */
+    float getWindowScale() const noexcept               { return windowScale.load(); }
+    void setWindowScale (float newScale) noexcept       { windowScale.store (newScale); }
+
     /** Whether a change waits for the audio thread, or for the window's next update. Any thread. */
     bool isAudioUpdatePending() const noexcept   { return dspUpdatePending.load(); }
     bool isWindowUpdatePending() const noexcept  { return uiUpdatePending.load(); }
@@ -106,6 +111,8 @@ private:
     std::atomic<bool> uiUpdatePending { false };
     /** Raised when a file dialog over the window closed; consumed by the editor. */
     std::atomic<bool> windowRepaintPending { false };
+
+    std::atomic<float> windowScale { 0.0f };
 
     std::array<float, numParameters> valuesInUse() const noexcept;
     void presetLoaded (const juce::Result& result);

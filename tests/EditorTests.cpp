@@ -74,9 +74,16 @@ TEST (Editor, OpensAtItsFixedSizeWithTheControlsInPlaceAndTheCurrentValues)
     OpenEditor open (processor);
     auto& editor = *open.editor;
 
+    // 100 % with nothing remembered; sizable from 75 % to 200 % in its proportions.
     EXPECT_EQ (editor.getWidth(), 964);
     EXPECT_EQ (editor.getHeight(), 350);
-    EXPECT_FALSE (editor.isResizable());
+    EXPECT_TRUE (editor.isResizable());
+    auto* constrainer = editor.getConstrainer();
+    ASSERT_NE (constrainer, nullptr);
+    EXPECT_EQ (constrainer->getMinimumWidth(), 723);
+    EXPECT_EQ (constrainer->getMaximumWidth(), 1928);
+    EXPECT_EQ (constrainer->getMaximumHeight(), 700);
+    EXPECT_DOUBLE_EQ (constrainer->getFixedAspectRatio(), 964.0 / 350.0);
 
     // Where the layout says, which the artwork tests check against the painted knobs.
     ASSERT_EQ (editor.getNumKnobs(), numParameters);
@@ -168,7 +175,8 @@ TEST (PresetSelector, ShowsTheCurrentFileOrNoneAndTheMenuFollowsTheFolder)
 
     const juce::StringArray commands { "Reset", "-", "Load ...", "Save (off)", "Save as ...", "-" };
     auto menu = selector.createMenu();
-    EXPECT_EQ (describe (menu).joinIntoString ("|"), commands.joinIntoString ("|") + "|Insert/|Send/");
+    EXPECT_EQ (describe (menu).joinIntoString ("|"), commands.joinIntoString ("|") + "|Insert/|Send/|-|Window size/");
+    EXPECT_EQ (describe (*submenu (menu, "Window size")).joinIntoString ("|"), "75 %|100 % [x]|125 %|150 %|175 %|200 %");
     EXPECT_EQ (describe (*submenu (menu, "Insert")).joinIntoString ("|"),
                "Acoustic|Another world|Artificial vibe|Async Ooze|Away from me|Bathroom|Crystal Angel|Drums|Massive|Moonlight|Muffled");
     EXPECT_NEAR (textColour (render (selector)).getRed(), 0x80, 2) << "(none) in grey";
@@ -196,7 +204,7 @@ TEST (PresetSelector, MenuListsFoldersSortedAndSafely)
     OpenEditor open (processor);
     auto& selector = open.editor->getPresetSelector();
 
-    EXPECT_EQ (describe (selector.createMenu()).joinIntoString ("|"), "Reset|-|Load ...|Save (off)|Save as ...|-|(empty) (off)");
+    EXPECT_EQ (describe (selector.createMenu()).joinIntoString ("|"), "Reset|-|Load ...|Save (off)|Save as ...|-|(empty) (off)|-|Window size/");
 
     for (const auto* name : { "Room 10.rvp", "Room 2.rvp", "room 3.rvp", "Big.Rooms.rvp", "notes.txt", ".hidden.rvp", "Plate.RVP.bak" })
         folder.getChildFile (name).replaceWithText ("x");
@@ -210,7 +218,7 @@ TEST (PresetSelector, MenuListsFoldersSortedAndSafely)
 
     const auto menu = selector.createMenu();
     EXPECT_EQ (describe (menu).joinIntoString ("|"),
-               "Reset|-|Load ...|Save (off)|Save as ...|-|Big/|Empty/|Loop/|Big.Rooms|Room 2|room 3|Room 10");
+               "Reset|-|Load ...|Save (off)|Save as ...|-|Big/|Empty/|Loop/|Big.Rooms|Room 2|room 3|Room 10|-|Window size/");
     EXPECT_EQ (describe (*submenu (menu, "Empty")).joinIntoString ("|"), "(empty) (off)");
 
     // The link back to the top is left out, so the tree ends.

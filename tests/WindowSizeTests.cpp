@@ -1,0 +1,210 @@
+#include "editor/KeldorixAudioProcessorEditor.h"
+#include "editor/WindowSizeSettings.h"
+#include "presets/TreeNames.h"
+#include "presets/TreeStream.h"
+#include "tests/EditorTestHelpers.h"
+#include "tests/ScopedHome.h"
+
+#include <gtest/gtest.h>
+
+// The window's size: chosen from 75 % to 200 %, saved with the state, remembered on the machine.
+
+namespace
+{
+    struct Window
+    {
+        explicit Window (KeldorixAudioProcessor& p)
+            : processor (p), editor (dynamic_cast<KeldorixAudioProcessorEditor*> (p.createEditorIfNeeded())) {}
+
+        ~Window()
+        {
+            processor.editorBeingDeleted (editor);
+            delete editor;
+        }
+
+        KeldorixAudioProcessor& processor;
+        KeldorixAudioProcessorEditor* editor;
+    };
+
+    juce::MemoryBlock stateOf (KeldorixAudioProcessor& processor)
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return block;
+    }
+
+    juce::MemoryBlock stateWithScale (const juce::var& scale)
+    {
+        KeldorixAudioProcessor source;
+        source.getParameters()[ParameterIndex::damping]->setValueNotifyingHost (0.9f);
+        source.preset.restore ("Kept", {});
+        auto tree = readTreeFromData (stateOf (source).getData(), stateOf (source).getSize());
+        tree.setProperty (TreeNames::windowScale, scale, nullptr);
+        juce::MemoryOutputStream stream;
+        tree.writeToStream (stream);
+        return stream.getMemoryBlock();
+    }
+}
+
+TEST (WindowSize, IsSavedWithTheStateAndRestoredWithIt)
+{
+    ScopedHome home;
+    KeldorixAudioProcessor source, target;
+
+    {
+        Window window (source);
+        window.editor->setWindowScale (1.5f);
+        EXPECT_EQ (window.editor->getWidth(), 1446);
+        EXPECT_EQ (window.editor->getHeight(), 525);
+    }
+
+    const auto state = stateOf (source);
+    target.setStateInformation (state.getData(), (int) state.getSize());
+    Window window (target);
+    EXPECT_EQ (window.editor->getWidth(), 1446);
+
+    // Closed and opened again, the same size.
+    Window again (source);
+    EXPECT_EQ (again.editor->getWidth(), 1446);
+}
+
+TEST (WindowSize, AStateAt100PercentIsTheStateOfBeforeAndOneWithoutASizeOpensAt100)
+{
+    ScopedHome home;
+    KeldorixAudioProcessor source;
+    const auto before = stateOf (source);
+
+    {
+        Window window (source);   // at 100 %: nothing changes in the state
+    }
+
+    EXPECT_EQ (stateOf (source), before);
+
+    WindowSizeSettings::save (1.25f);   // the machine's choice is for new instances only
+    KeldorixAudioProcessor target;
+    target.setStateInformation (before.getData(), (int) before.getSize());
+    Window window (target);
+    EXPECT_EQ (window.editor->getWidth(), 964);
+}
+
+TEST (WindowSize, ADamagedSizeOpensAt100PercentWithTheRestOfTheStateIntact)
+{
+    ScopedHome home;
+
+    for (const auto& scale : { juce::var (-1.0), juce::var (10000.0), juce::var (0.0), juce::var ("large"), juce::var (0.5) })
+    {
+        KeldorixAudioProcessor target;
+        const auto state = stateWithScale (scale);
+        target.setStateInformation (state.getData(), (int) state.getSize());
+
+        Window window (target);
+        EXPECT_EQ (window.editor->getWidth(), 964) << scale.toString();
+        EXPECT_NEAR (target.getParameters()[ParameterIndex::damping]->getValue(), 0.9f, 1.0e-6f) << scale.toString();
+        EXPECT_EQ (target.preset.getSnapshot().name, "Kept") << scale.toString();
+    }
+}
+
+TEST (WindowSize, ANewInstanceOpensAtTheSizeLastChosenOnThisMachine)
+{
+    ScopedHome home;
+    const auto settingsFile = WindowSizeSettings::options().getDefaultFile();
+
+    struct Case { const char* what; std::function<void()> prepare; int width; };
+    const Case cases[] {
+        { "no settings file",           [&] { settingsFile.deleteRecursively(); }, 964 },
+        { "a damaged file",             [&] { settingsFile.getParentDirectory().createDirectory(); settingsFile.replaceWithText ("<?xml <<< not"); }, 964 },
+        { "an absurd size in it",       [&] { WindowSizeSettings::save (10000.0f); }, 964 },
+        { "a folder where the file is", [&] { settingsFile.deleteFile(); settingsFile.createDirectory(); }, 964 },
+        { "150 % saved",                [&] { settingsFile.deleteRecursively(); WindowSizeSettings::save (1.5f); }, 1446 },
+    };
+
+    for (const auto& c : cases)
+    {
+        c.prepare();
+        KeldorixAudioProcessor processor;
+        Window window (processor);
+        EXPECT_EQ (window.editor->getWidth(), c.width) << c.what;
+    }
+
+    // A size chosen in a window is remembered when it closes.
+    settingsFile.deleteRecursively();
+    {
+        KeldorixAudioProcessor processor;
+        Window window (processor);
+        window.editor->setWindowScale (0.75f);
+    }
+
+    EXPECT_FLOAT_EQ (WindowSizeSettings::load(), 0.75f);
+}
+
+TEST (WindowSize, SizesKeepTheProportionsAndDragsKeepTheirFeel)
+{
+    ScopedHome home;
+    KeldorixAudioProcessor processor;
+    Window window (processor);
+    auto& editor = *window.editor;
+
+    // A host's size snaps to the proportions within 75 % to 200 %.
+    auto* constrainer = editor.getConstrainer();
+    juce::Rectangle<int> bounds (0, 0, 1300, 300);
+    constrainer->checkBounds (bounds, editor.getBounds(), {}, false, false, true, true);
+    EXPECT_NEAR ((double) bounds.getWidth() / bounds.getHeight(), 964.0 / 350.0, 0.01);
+    bounds = { 0, 0, 5000, 5000 };
+    constrainer->checkBounds (bounds, editor.getBounds(), {}, false, false, true, true);
+    EXPECT_LE (bounds.getWidth(), 1928);
+
+    // The same movement over the picture moves a knob as far at 200 % as at 100 %: twice the
+    // pixels on the screen.
+    float moved[2] {};
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        editor.setWindowScale (scale);
+        auto& knob = editor.getKnob (ParameterIndex::roomSize);
+        float last = 0.0f;
+        knob.onValueChange = [&last] (float proposed) { last = proposed; };
+        const auto centre = knob.getLocalBounds().getCentre();
+        knob.mouseDown (mouseEvent (knob, centre));
+        knob.mouseDrag (mouseEvent (knob, centre + juce::Point<int> (0, -40)));
+        knob.mouseUp (mouseEvent (knob, centre + juce::Point<int> (0, -40)));
+        moved[scale > 1.0f ? 1 : 0] = last - knob.value;
+    }
+
+    EXPECT_NEAR (moved[0], 0.1f, 1.0e-5f);
+    EXPECT_NEAR (moved[1], 0.1f, 1.0e-5f);
+}
+
+TEST (WindowSize, LargerWindowsAreDrawnFromTheDoubleSizePicture)
+{
+    ScopedHome home;
+    KeldorixAudioProcessor processor;
+    Window window (processor);
+    auto& editor = *window.editor;
+    const auto& doubleSize = SharedCommonData::instance->getDoubleSizeBackgroundImage();
+
+    for (const auto scale : { 0.75f, 1.5f, 2.0f })
+    {
+        editor.setWindowScale (scale);
+        const auto shot = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+        EXPECT_EQ (shot.getWidth(), juce::roundToInt (964 * scale));
+       #ifdef KELDORIX_REVIEW_FOLDER
+        juce::PNGImageFormat png;
+        juce::FileOutputStream out (juce::File (KELDORIX_REVIEW_FOLDER).getChildFile ("editor-" + juce::String (juce::roundToInt (scale * 100)) + ".png"));
+        out.setPosition (0);
+        out.truncate();
+        png.writeImageToStream (shot, out);
+       #endif
+
+        if (scale == 2.0f)
+        {
+            // The room size knob's ring, pixel for pixel the double-size picture's.
+            int differing = 0;
+            for (int y = 2 * 129; y < 2 * (129 + 98); ++y)
+                for (int x = 2 * 200; x < 2 * (200 + 98); ++x)
+                    if (std::abs (shot.getPixelAt (x, y).getBrightness() - doubleSize.getPixelAt (x, y).getBrightness()) > 0.02f)
+                        ++differing;
+
+            // Only the pointer, drawn over the ring, differs.
+            EXPECT_LT (differing, 2 * 98 * 2 * 98 / 10);
+        }
+    }
+}
