@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/HostXErrors.h"
 #include "editor/InvisibleKnob.h"
 #include "editor/PresetSelector.h"
 #include "editor/SharedCommonData.h"
@@ -59,8 +60,10 @@ private:
         void paint (juce::Graphics&) override;
     };
 
-    /** The process-wide pictures and look and feel; declared first, so that it outlives the
-        controls that draw with it. */
+    /** Declared first, so that it is there while any of the window's requests are. */
+    juce::SharedResourcePointer<HostXErrors> hostXErrors;
+
+    /** The process-wide pictures and look and feel, outliving the controls that draw with it. */
     juce::SharedResourcePointer<SharedCommonData> sharedCommonData;
 
     Picture picture;

@@ -16,6 +16,8 @@
 #                       1.5 s later, Escape closes it, and then Space reaches Ardour again
 #   reopens             the window closed and opened again three times, the view there each time,
 #                       and the menu still opens
+#   window-size         Window size > 150 % from the menu: the view and Ardour's window follow, and
+#                       keep that size when closed and opened again; then back to 100 %
 #   generic-controls    Ardour's generic controls switched on (the plug-in's view gone, Room size
 #                       set from them reaches the plug-in) and off again (the view back, and the
 #                       menu opens)
@@ -135,29 +137,45 @@ popups() { xwininfo -root -children | grep -c 'has no name\|": (' ; }
 
 windows() { wmctrl -l | wc -l; }
 
-open_view() {  # open_view T SLOT: double-clicks the slot, moves the window; sets x y (the view's place)
+open_view() {  # open_view T SLOT [WxH]: double-clicks the slot, moves the window; sets x y (the view's place)
   xdotool mousemove "$2" 226 click --repeat 2 --delay 80 1
   for i in $(seq 30); do sleep 0.2; wmctrl -l | grep -qF "$1: Keldorix" && break; done
   sleep 2
   wmctrl -r "$1: Keldorix" -e 0,600,60,-1,-1; sleep 1; xdotool mousemove 700 700; sleep 0.5
-  view_in "$1"
+  view_in "$1" "${3:-964x350}"
 }
-view_in() {  # view_in T: the deepest window in T's plug-in window; sets id x y w h
+view_in() {  # view_in T [WxH]: the deepest window in T's plug-in window, of that size (964x350); sets id x y w h
   local top
   top=$(wmctrl -l | grep -F "$1: Keldorix" | head -1 | awk '{print $1}')
   id=; x=; y=; w=; h=
   [ -n "$top" ] || return 1
   read -r id x y w h < <(xwininfo -id "$top" -tree 2>/dev/null | awk '/^ +0x/{match($0,/^ +/); if (RLENGTH>=md){md=RLENGTH; line=$0}} END{print line}' |
     awk '{for(i=1;i<=NF;i++) if ($i ~ /^[0-9]+x[0-9]+\+/) {split($i,a,/[x+]/); w=a[1]; h=a[2]; abs=$(i+1)}; split(abs,b,"+"); print $1, b[2], b[3], w, h}')
-  [ "${w:-0}x${h:-0}" = 964x350 ]
+  [ "${w:-0}x${h:-0}" = "${2:-964x350}" ]
 }
 close_view() { wmctrl -c "$1: Keldorix"; for i in $(seq 20); do sleep 0.2; wmctrl -l | grep -qF "$1: Keldorix" || break; done; sleep 0.5; }
-menu_opens() {  # clicks the preset field; is a new pop-up window there 1.5 s later?
+menu_opens() {  # menu_opens T [PERCENT]: clicks the preset field; is a new pop-up window there 1.5 s later?
   local n0
   wmctrl -a "$1: Keldorix"; sleep 0.5
   n0=$(popups)
-  xdotool mousemove $((x + 640)) $((y + 67)) click 1; sleep 1.5
+  xdotool mousemove $((x + 640 * ${2:-100} / 100)) $((y + 67 * ${2:-100} / 100)) click 1; sleep 1.5
   [ "$(popups)" -gt "$n0" ]
+}
+rightmost_menu() {  # the framework's menu window furthest right (a submenu opens to the right): sets px py pw ph
+  read -r pw ph px py < <(xwininfo -root -children | grep '"menu": ' |
+    awk '{for(i=1;i<=NF;i++) if ($i ~ /^[0-9]+x[0-9]+\+/) {split($i,a,/[x+]/); print a[1], a[2], a[3], a[4]}}' | sort -k3 -n | tail -1)
+}
+choose_size() {  # choose_size T N [PERCENT]: Window size > the N-th size (1: 75 %, 2: 100 %, 4: 150 %) from
+  # the menu of a window at that size (100)
+  menu_opens "$1" "${3:-100}" || return 1
+  rightmost_menu
+  xdotool mousemove $((px + pw / 2)) $((py + ph - 12)); sleep 1.2   # "Window size", the last item
+  xdotool mousemove $((px + pw - 10)) $((py + ph - 12)); sleep 0.8
+  import -window root "$W/shots/$1-size-menu.png"
+  rightmost_menu
+  xdotool mousemove $((px + pw / 2)) $((py + 2 + (${2} - 1) * (ph - 4) / 6 + (ph - 4) / 12)); sleep 0.5
+  import -window root "$W/shots/$1-size-submenu.png"
+  xdotool click 1; sleep 1.5
 }
 room() { lua "KTRACK=\"$1\"; KPARAM=\"$2\"; KSET=${3:-nil}; loadfile(\"$W/room.lua\")()"; }
 
@@ -231,6 +249,26 @@ for T in ${KELDORIX_ARDOUR_TRACKS:-V L}; do  # V: the VST3, L: the LV2
   else
     import -window root "$W/shots/$F-reopen.png"
     fail "$F reopens" "after closing and opening the window three times: $reopened views, menu ${reopened/3/not open}"
+    xdotool key Escape
+  fi
+
+  # Window size > 150 % from the menu: Ardour's window follows; closed and opened again, the
+  # same size; then back to 100 % (new instances open at the size last chosen).
+  sleep 1
+  if choose_size $T 4 && view_in $T 1446x525; then
+    close_view $T
+    if open_view $T $slot 1446x525; then
+      pass "$F window-size" "Window size > 150 %: the view and Ardour's window at 1446x525, and again after reopening"
+    else
+      import -window root "$W/shots/$F-size-reopen.png"
+      fail "$F window-size" "after reopening, the view is ${w:-?}x${h:-?}, not 1446x525 (shots/$F-size-reopen.png)"
+    fi
+    # Moved where the larger window fits on the screen, so that the submenu opens to the right.
+    wmctrl -r "$T: Keldorix" -e 0,100,60,-1,-1; sleep 1; view_in $T 1446x525
+    choose_size $T 2 150; view_in $T 964x350 || fail "$F window-size" "back to 100 %: the view is ${w:-?}x${h:-?}"
+  else
+    import -window root "$W/shots/$F-size.png"
+    fail "$F window-size" "after Window size > 150 %, the view is ${w:-?}x${h:-?}, not 1446x525 (shots/$F-size.png)"
     xdotool key Escape
   fi
 

@@ -1,0 +1,68 @@
+// The test framework first: X11's headers, which this test needs, define macros such as None.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include "editor/HostXErrors.h"
+
+#if JUCE_LINUX || JUCE_BSD
+
+namespace
+{
+    int hostHandlerCalls = 0;
+
+    int hostHandler (::Display*, XErrorEvent*)
+    {
+        ++hostHandlerCalls;
+        return 0;
+    }
+
+    /** Asks about a window that does not exist, and waits for the answer. */
+    void askAboutAMissingWindow (::Display* display)
+    {
+        auto* x = juce::X11Symbols::getInstance();
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int numChildren = 0;
+
+        if (x->xQueryTree (display, (::Window) 0x1, &root, &parent, &children, &numChildren) != 0 && children != nullptr)
+            x->xFree (children);
+
+        x->xSync (display, False);
+    }
+}
+
+TEST (HostXErrors, TheFrameworksErrorsNeverReachTheHostsHandlerWhileAWindowIsOpenAndTheHostsStillDo)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display (the test command runs this under Xvfb)";
+
+    auto* x = juce::X11Symbols::getInstance();
+    auto* frameworkDisplay = juce::XWindowSystem::getInstance()->getDisplay();
+    ASSERT_NE (frameworkDisplay, nullptr);
+
+    // The host's handler, as GTK's would be (GTK's ends the process).
+    const auto before = x->xSetErrorHandler (hostHandler);
+    hostHandlerCalls = 0;
+
+    {
+        HostXErrors whileAWindowIsOpen;
+
+        askAboutAMissingWindow (frameworkDisplay);
+        EXPECT_EQ (hostHandlerCalls, 0) << "the framework's error reached the host";
+
+        auto* hostDisplay = x->xOpenDisplay (nullptr);
+        ASSERT_NE (hostDisplay, nullptr);
+        askAboutAMissingWindow (hostDisplay);
+        EXPECT_EQ (hostHandlerCalls, 1) << "the host's own error must still reach its handler";
+        x->xCloseDisplay (hostDisplay);
+    }
+
+    // With the last window closed, the host's handler is back as it was.
+    askAboutAMissingWindow (frameworkDisplay);
+    EXPECT_EQ (hostHandlerCalls, 2);
+
+    x->xSetErrorHandler (before);
+}
+
+#endif
