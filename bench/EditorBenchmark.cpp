@@ -36,6 +36,23 @@ namespace
         processor.editorBeingDeleted (editor.get());
     }
 
+    /** The whole window drawn once, at a scale (the argument, in percent): the cost of opening
+        it or of a host's full repaint at that size. */
+    void drawTheWholeWindow (benchmark::State& state)
+    {
+        KeldorixAudioProcessor processor;
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+        auto& window = dynamic_cast<KeldorixAudioProcessorEditor&> (*editor);
+        window.setWindowScale ((float) state.range (0) / 100.0f);
+        juce::Image image (juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
+        juce::Graphics g (image);
+
+        for (auto _ : state)
+            window.paintEntireComponent (g, false);
+
+        processor.editorBeingDeleted (editor.get());
+    }
+
     /** What a drag costs to draw: the knob, and the readout beside it with its new value. */
     void repaintOneKnobWithItsReadout (benchmark::State& state)
     {
@@ -94,6 +111,7 @@ namespace
 
 BENCHMARK (openAndCloseTheEditor)->Unit (benchmark::kMillisecond);
 BENCHMARK (repaintOneKnob)->Unit (benchmark::kMicrosecond);
+BENCHMARK (drawTheWholeWindow)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
 BENCHMARK (repaintOneKnobWithItsReadout)->Unit (benchmark::kMicrosecond);
 BENCHMARK (buildTheMenuOfTenThousandPresets)->Unit (benchmark::kMillisecond);
 

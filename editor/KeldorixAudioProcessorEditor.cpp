@@ -83,12 +83,19 @@ KeldorixAudioProcessorEditor::KeldorixAudioProcessorEditor (KeldorixAudioProcess
 
     // The size saved with this instance, or else the one last chosen on this machine; hosts
     // and the corner grip may size the window within 75 % to 200 %, in its proportions.
-    const auto savedScale = audioProcessor.getWindowScale();
-    scaleWhenOpened = savedScale > 0.0f ? savedScale : WindowSizeSettings::load();
-    setResizeLimits (juce::roundToInt (WindowScale::baseWidth * WindowScale::smallest), juce::roundToInt (WindowScale::baseHeight * WindowScale::smallest),
-                     juce::roundToInt (WindowScale::baseWidth * WindowScale::largest), juce::roundToInt (WindowScale::baseHeight * WindowScale::largest));
-    getConstrainer()->setFixedAspectRatio ((double) WindowScale::baseWidth / (double) WindowScale::baseHeight);
-    setResizable (true, true);
+    // Not the LV2's: Ardour grows an LV2's window when asked but never shrinks it, and then
+    // gives the plug-in the window's size again, so a window made larger could not be made
+    // smaller there.
+    if (isSizable())
+    {
+        const auto savedScale = audioProcessor.getWindowScale();
+        scaleWhenOpened = savedScale > 0.0f ? savedScale : WindowSizeSettings::load();
+        setResizeLimits (juce::roundToInt (WindowScale::baseWidth * WindowScale::smallest), juce::roundToInt (WindowScale::baseHeight * WindowScale::smallest),
+                         juce::roundToInt (WindowScale::baseWidth * WindowScale::largest), juce::roundToInt (WindowScale::baseHeight * WindowScale::largest));
+        getConstrainer()->setFixedAspectRatio ((double) WindowScale::baseWidth / (double) WindowScale::baseHeight);
+        setResizable (true, true);
+    }
+
     setWindowScale (scaleWhenOpened);
 }
 
@@ -151,9 +158,14 @@ void KeldorixAudioProcessorEditor::resized()
     audioProcessor.setWindowScale (scale);
 }
 
+bool KeldorixAudioProcessorEditor::isSizable() const noexcept
+{
+    return audioProcessor.wrapperType != juce::AudioProcessor::wrapperType_LV2;
+}
+
 void KeldorixAudioProcessorEditor::setWindowScale (float scale)
 {
-    const auto limited = juce::jlimit (WindowScale::smallest, WindowScale::largest, scale);
+    const auto limited = isSizable() ? juce::jlimit (WindowScale::smallest, WindowScale::largest, scale) : 1.0f;
     setSize (juce::roundToInt ((float) WindowScale::baseWidth * limited), juce::roundToInt ((float) WindowScale::baseHeight * limited));
 }
 

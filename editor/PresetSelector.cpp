@@ -95,8 +95,12 @@ juce::PopupMenu PresetSelector::createMenu()
         });
     }
 
-    menu.addSeparator();
-    menu.addSubMenu ("Window size", sizes);
+    if (editor.isSizable())
+    {
+        menu.addSeparator();
+        menu.addSubMenu ("Window size", sizes);
+    }
+
     return menu;
 }
 

@@ -208,3 +208,21 @@ TEST (WindowSize, LargerWindowsAreDrawnFromTheDoubleSizePicture)
         }
     }
 }
+
+TEST (WindowSize, TheLv2sWindowKeepsItsSizeAndOffersNone)
+{
+    ScopedHome home;
+    WindowSizeSettings::save (1.5f);
+
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_LV2);
+    KeldorixAudioProcessor processor;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+    Window window (processor);
+    auto& editor = *window.editor;
+    EXPECT_FALSE (editor.isResizable());
+    EXPECT_EQ (editor.getWidth(), 964);
+    editor.setWindowScale (2.0f);
+    EXPECT_EQ (editor.getWidth(), 964);
+    EXPECT_FALSE (describe (editor.getPresetSelector().createMenu()).contains ("Window size/"));
+}
