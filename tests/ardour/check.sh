@@ -20,6 +20,8 @@
 #                       keep that size when closed and opened again; then back to 100 %
 #   window-grip         the corner grip dragged 241 pixels: the view and Ardour's window about 125 %,
 #                       in proportion; then back to 100 %
+#   project-size        (VST3, at the end) the project saved at 150 % and opened again in a new
+#                       Ardour: the view at 1446x525
 #   generic-controls    Ardour's generic controls switched on (the plug-in's view gone, Room size
 #                       set from them reaches the plug-in) and off again (the view back, and the
 #                       menu opens)
@@ -98,18 +100,21 @@ Xvfb "$DISPLAY" -screen 0 1600x1000x24 -nolisten tcp > "$W/logs/xvfb.log" 2>&1 &
 for i in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
 openbox > "$W/logs/openbox.log" 2>&1 & pids+=($!)
 sleep 1
-ardour -n -a "$W/kgui/kgui.ardour" > "$W/logs/ardour.log" 2>&1 & ardour=$!; pids+=($ardour)
-for i in $(seq 90); do
-  sleep 1
-  wmctrl -l | grep -q 'kgui - Ardour' && break
-  # "Engine I/O device has changed" (an untitled dialog): accept it
-  d=$(wmctrl -l | awk 'NF < 4 {print $1}' | head -1); [ -n "$d" ] && { wmctrl -i -a "$d"; sleep 0.3; xdotool key Return; }
-done
-wmctrl -l | grep -q 'kgui - Ardour' || { echo "FAIL setup: Ardour's window did not appear (logs/ardour.log)"; exit 1; }
-sleep 3; wmctrl -r "kgui - Ardour" -b add,maximized_vert,maximized_horz; sleep 1.5
-xdotool mousemove 1577 92 click 1; sleep 2            # the "Mix" button: the mixer, strips V and L
-wmctrl -l | grep -q 'Lua - Ardour' || { xdotool mousemove 298 31 click 1; sleep 1; xdotool mousemove 320 441 click 1; sleep 2; }
-wmctrl -r "Lua - Ardour" -e 0,958,500,-1,-1; sleep 1
+start_ardour() {  # Ardour on the session, maximised, its mixer and its Lua window in place
+  ardour -n -a "$W/kgui/kgui.ardour" >> "$W/logs/ardour.log" 2>&1 & ardour=$!; pids+=($ardour)
+  for i in $(seq 90); do
+    sleep 1
+    wmctrl -l | grep -q 'kgui - Ardour' && break
+    # "Engine I/O device has changed" (an untitled dialog): accept it
+    d=$(wmctrl -l | awk 'NF < 4 {print $1}' | head -1); [ -n "$d" ] && { wmctrl -i -a "$d"; sleep 0.3; xdotool key Return; }
+  done
+  wmctrl -l | grep -q 'kgui - Ardour' || { echo "FAIL setup: Ardour's window did not appear (logs/ardour.log)"; exit 1; }
+  sleep 3; wmctrl -r "kgui - Ardour" -b add,maximized_vert,maximized_horz; sleep 1.5
+  xdotool mousemove 1577 92 click 1; sleep 2            # the "Mix" button: the mixer, strips V and L
+  wmctrl -l | grep -q 'Lua - Ardour' || { xdotool mousemove 298 31 click 1; sleep 1; xdotool mousemove 320 441 click 1; sleep 2; }
+  wmctrl -r "Lua - Ardour" -e 0,958,500,-1,-1; sleep 1
+}
+start_ardour
 import -window root "$W/shots/mixer.png"
 
 lua() {  # types Lua into the Scripting window and runs it; prints the last line it logged
@@ -314,8 +319,35 @@ for T in ${KELDORIX_ARDOUR_TRACKS:-V L}; do  # V: the VST3, L: the LV2
   close_view $T
 done
 
-xdotool mousemove 900 800 click 1; sleep 0.5; xdotool key ctrl+q; sleep 5
-kill -0 $ardour 2>/dev/null && echo "note: Ardour did not quit within 5 s"
+quit_ardour() {
+  xdotool mousemove 900 800 click 1; sleep 0.5; xdotool key ctrl+q
+  for i in $(seq 20); do sleep 0.5; kill -0 $ardour 2>/dev/null || return 0; done
+  echo "note: Ardour did not quit within 10 s"; kill $ardour 2>/dev/null; sleep 2
+}
+
+# The project keeps the window's size: the VST3 at 150 %, the session saved, Ardour quit and
+# started again on it, with the size remembered on the machine removed so that only the
+# project can tell.
+if [ "${KELDORIX_ARDOUR_TRACKS:-V L}" != L ]; then
+  if open_view V 380 && choose_size V 4 && view_in V 1446x525; then
+    close_view V
+    lua 'Session:save_state("", false, false, false, false, false)' > /dev/null; sleep 1
+    quit_ardour
+    rm -f "$HOME/.config/Keldorix/Keldorix.settings"
+    start_ardour
+    if open_view V 380 1446x525; then
+      pass "VST3 project-size" "the project saved at 150 % and opened again: the view at 1446x525"
+    else
+      import -window root "$W/shots/VST3-project-size.png"
+      fail "VST3 project-size" "the project saved at 150 % and opened again: the view is ${w:-?}x${h:-?} (shots/VST3-project-size.png)"
+    fi
+    close_view V
+  else
+    fail "VST3 project-size" "could not set 150 % before saving the project (${w:-?}x${h:-?})"
+  fi
+fi
+
+quit_ardour
 if [ $failed -gt 0 ]; then
   echo "--- Ardour's log (last 30 lines) ---"; tail -30 "$W/logs/ardour.log"
 fi
