@@ -9,35 +9,6 @@ namespace
 {
     using juce::X11Symbols;
 
-    /** Keeps X errors caused by the requests made in its lifetime (a host's window may go at
-        any moment) away from the process's error handler: in a plug-in that is the host's, and
-        GTK's ends the host on any error. Used on the thread that runs the windows only. */
-    class ScopedXErrorTrap
-    {
-    public:
-        explicit ScopedXErrorTrap (::Display* displayToUse)
-            : display (displayToUse)
-        {
-            // Errors of earlier requests still go where they went.
-            X11Symbols::getInstance()->xSync (display, False);
-            previousHandler = X11Symbols::getInstance()->xSetErrorHandler (ignore);
-        }
-
-        ~ScopedXErrorTrap()
-        {
-            X11Symbols::getInstance()->xSync (display, False);
-            X11Symbols::getInstance()->xSetErrorHandler (previousHandler);
-        }
-
-    private:
-        static int ignore (::Display*, XErrorEvent*) { return 0; }
-
-        ::Display* display;
-        XErrorHandler previousHandler = nullptr;
-
-        JUCE_DECLARE_NON_COPYABLE (ScopedXErrorTrap)
-    };
-
     bool hasProperty (::Display* display, ::Window window, ::Atom property)
     {
         const juce::XWindowSystemUtilities::GetXProperty value (display, window, property, 0, 1, false, AnyPropertyType);
@@ -110,8 +81,9 @@ void returnKeyboardFocusToHost (juce::Component& componentInPluginWindow)
     if (symbols == nullptr || display == nullptr)
         return;
 
+    // A host's window may go at any moment: the errors that would cause stay away from the
+    // host's handler while our window is open (HostXErrors).
     const juce::XWindowSystemUtilities::ScopedXLock lock;
-    const ScopedXErrorTrap errorTrap (display);
     ::Window root = 0;
     const auto hostWindow = findHostTopLevel (display, (::Window) peer->getNativeHandle(), root);
 

@@ -5,8 +5,8 @@
 /** While a window of ours is open in a host on Linux, X errors on the framework's own
     connection to the display go nowhere instead of to the host's handler.
 
-    The framework installs no X error handler in a plug-in, and it asks about windows that may
-    be gone by the time the request arrives (while a menu is open it checks every 10 ms whether
+    The framework installs no X error handler in a plug-in, and it and we ask about windows that
+    may be gone by the time the request arrives (while a menu is open it checks every 10 ms whether
     the window with the keyboard is one of ours, walking up from it). In a GTK host such as
     Ardour, the handler is GTK's, which ends the host on any error. Errors on other connections
     (the host's own) still go to the handler that was there before. Elsewhere, and in the

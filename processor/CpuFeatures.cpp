@@ -19,39 +19,48 @@ bool CpuFeatures::avxIsUsable (std::uint32_t cpuidLeaf1Ecx, std::uint64_t xcr0) 
         && (xcr0 & sseAndAvxState) == sseAndAvxState;
 }
 
+namespace
+{
+    bool readWhetherAvxIsUsable() noexcept
+    {
+      #if KELDORIX_X86_MSVC || KELDORIX_X86_GCC
+        std::uint32_t ecx = 0;
+
+      #if KELDORIX_X86_MSVC
+        int registers[4] {};
+        __cpuid (registers, 1);
+        ecx = (std::uint32_t) registers[2];
+      #else
+        unsigned int eax = 0, ebx = 0, ecxValue = 0, edx = 0;
+
+        if (! __get_cpuid (1, &eax, &ebx, &ecxValue, &edx))
+            return false;
+
+        ecx = ecxValue;
+      #endif
+
+        // XGETBV itself faults unless the system has turned on XSAVE.
+        if ((ecx & (1u << 27)) == 0)
+            return false;
+
+      #if KELDORIX_X86_MSVC
+        const auto xcr0 = (std::uint64_t) _xgetbv (0);
+      #else
+        // As an instruction rather than the intrinsic, which needs the whole file built for XSAVE.
+        std::uint32_t low = 0, high = 0;
+        __asm__ volatile ("xgetbv" : "=a" (low), "=d" (high) : "c" (0));
+        const auto xcr0 = ((std::uint64_t) high << 32) | low;
+      #endif
+
+        return CpuFeatures::avxIsUsable (ecx, xcr0);
+      #else
+        return false;
+      #endif
+    }
+}
+
 bool CpuFeatures::hasUsableAvx() noexcept
 {
-   #if KELDORIX_X86_MSVC || KELDORIX_X86_GCC
-    std::uint32_t ecx = 0;
-
-   #if KELDORIX_X86_MSVC
-    int registers[4] {};
-    __cpuid (registers, 1);
-    ecx = (std::uint32_t) registers[2];
-   #else
-    unsigned int eax = 0, ebx = 0, ecxValue = 0, edx = 0;
-
-    if (! __get_cpuid (1, &eax, &ebx, &ecxValue, &edx))
-        return false;
-
-    ecx = ecxValue;
-   #endif
-
-    // XGETBV itself faults unless the system has turned on XSAVE.
-    if ((ecx & (1u << 27)) == 0)
-        return false;
-
-   #if KELDORIX_X86_MSVC
-    const auto xcr0 = (std::uint64_t) _xgetbv (0);
-   #else
-    // As an instruction rather than the intrinsic, which needs the whole file built for XSAVE.
-    std::uint32_t low = 0, high = 0;
-    __asm__ volatile ("xgetbv" : "=a" (low), "=d" (high) : "c" (0));
-    const auto xcr0 = ((std::uint64_t) high << 32) | low;
-   #endif
-
-    return avxIsUsable (ecx, xcr0);
-   #else
-    return false;
-   #endif
+    static const bool usable = readWhetherAvxIsUsable();
+    return usable;
 }

@@ -119,12 +119,12 @@ void ReverbKernel::prepare (double sampleRate)
     // A span reads each ring's values before it writes them, so it is never longer than a ring.
     longestSpan = maxSpan;
 
-    for (const auto* channel : { &combs[0], &combs[1] })
-        for (const auto& ring : *channel)
+    for (const auto& channel : combs)
+        for (const auto& ring : channel)
             longestSpan = juce::jmin (longestSpan, ring.size);
 
-    for (const auto* channel : { &allPasses[0], &allPasses[1] })
-        for (const auto& ring : *channel)
+    for (const auto& channel : allPasses)
+        for (const auto& ring : channel)
             longestSpan = juce::jmin (longestSpan, ring.size);
 
     for (auto& channel : combLast)

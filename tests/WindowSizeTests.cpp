@@ -38,7 +38,8 @@ namespace
         KeldorixAudioProcessor source;
         source.getParameters()[ParameterIndex::damping]->setValueNotifyingHost (0.9f);
         source.preset.restore ("Kept", {});
-        auto tree = readTreeFromData (stateOf (source).getData(), stateOf (source).getSize());
+        const auto state = stateOf (source);
+        auto tree = readTreeFromData (state.getData(), state.getSize());
         tree.setProperty (TreeNames::windowScale, scale, nullptr);
         juce::MemoryOutputStream stream;
         tree.writeToStream (stream);

@@ -92,14 +92,8 @@ end
 f:close()
 EOF
 
-export DISPLAY=:${KELDORIX_HOST_DISPLAY:-97}
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
-trap cleanup EXIT
-Xvfb "$DISPLAY" -screen 0 1600x1000x24 -nolisten tcp > "$W/logs/xvfb.log" 2>&1 & pids+=($!)
-for i in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
-openbox > "$W/logs/openbox.log" 2>&1 & pids+=($!)
-sleep 1
+. "$HERE/../host-display.sh"
+start_host_display "${KELDORIX_HOST_DISPLAY:-97}" "$W/logs"
 start_ardour() {  # Ardour on the session, maximised, its mixer and its Lua window in place
   ardour -n -a "$W/kgui/kgui.ardour" >> "$W/logs/ardour.log" 2>&1 & ardour=$!; pids+=($ardour)
   for i in $(seq 90); do

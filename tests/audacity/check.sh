@@ -49,14 +49,8 @@ mod-script-pipe=$(date -r "$module" +%Y-%m-%dT%H:%M:%S)
 ShowSplashScreen=0
 CFG
 
-export DISPLAY=:${KELDORIX_HOST_DISPLAY:-96}
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
-trap cleanup EXIT
-Xvfb "$DISPLAY" -screen 0 1600x1000x24 -nolisten tcp > "$W/logs/xvfb.log" 2>&1 & pids+=($!)
-for i in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
-openbox > "$W/logs/openbox.log" 2>&1 & pids+=($!)
-sleep 1
+. "$HERE/../host-display.sh"
+start_host_display "${KELDORIX_HOST_DISPLAY:-96}" "$W/logs"
 # Audacity checks new plug-ins in a child process ("audacity --host") that loads the scripting
 # module too and makes the pipes anew, leaving the main process waiting on pipes that no longer
 # have a name. So the first start only registers the plug-in; the second, with nothing new to
