@@ -81,20 +81,18 @@ KeldorixAudioProcessorEditor::KeldorixAudioProcessorEditor (KeldorixAudioProcess
     setLookAndFeel (SharedCommonData::instance);
     picture.setBounds (0, 0, WindowScale::baseWidth, WindowScale::baseHeight);
 
-    // The size saved with this instance, or else the one last chosen on this machine; hosts
-    // and the corner grip may size the window within 75 % to 200 %, in its proportions.
-    // Not the LV2's: Ardour grows an LV2's window when asked but never shrinks it, and then
-    // gives the plug-in the window's size again, so a window made larger could not be made
-    // smaller there.
-    if (isSizable())
-    {
-        const auto savedScale = audioProcessor.getWindowScale();
-        scaleWhenOpened = savedScale > 0.0f ? savedScale : WindowSizeSettings::load();
-        setResizeLimits (juce::roundToInt (WindowScale::baseWidth * WindowScale::smallest), juce::roundToInt (WindowScale::baseHeight * WindowScale::smallest),
-                         juce::roundToInt (WindowScale::baseWidth * WindowScale::largest), juce::roundToInt (WindowScale::baseHeight * WindowScale::largest));
-        getConstrainer()->setFixedAspectRatio ((double) WindowScale::baseWidth / (double) WindowScale::baseHeight);
-        setResizable (true, true);
-    }
+    // The size saved with this instance, or else the one last chosen on this machine; the
+    // corner grip and the menu size the window within 75 % to 200 %, in its proportions.
+    const auto savedScale = audioProcessor.getWindowScale();
+    scaleWhenOpened = savedScale > 0.0f ? savedScale : WindowSizeSettings::load();
+    setResizeLimits (juce::roundToInt (WindowScale::baseWidth * WindowScale::smallest), juce::roundToInt (WindowScale::baseHeight * WindowScale::smallest),
+                     juce::roundToInt (WindowScale::baseWidth * WindowScale::largest), juce::roundToInt (WindowScale::baseHeight * WindowScale::largest));
+    getConstrainer()->setFixedAspectRatio ((double) WindowScale::baseWidth / (double) WindowScale::baseHeight);
+
+    // Hosts may size the window too, but not the LV2's: an LV2 window the host lets the user
+    // size (Ardour 7, through its UI wrapper) grows when the plug-in asks but never shrinks,
+    // whereas one the user may not size follows each size the plug-in asks for.
+    setResizable (audioProcessor.wrapperType != juce::AudioProcessor::wrapperType_LV2, true);
 
     setWindowScale (scaleWhenOpened);
 }
@@ -158,14 +156,9 @@ void KeldorixAudioProcessorEditor::resized()
     audioProcessor.setWindowScale (scale);
 }
 
-bool KeldorixAudioProcessorEditor::isSizable() const noexcept
-{
-    return audioProcessor.wrapperType != juce::AudioProcessor::wrapperType_LV2;
-}
-
 void KeldorixAudioProcessorEditor::setWindowScale (float scale)
 {
-    const auto limited = isSizable() ? juce::jlimit (WindowScale::smallest, WindowScale::largest, scale) : 1.0f;
+    const auto limited = juce::jlimit (WindowScale::smallest, WindowScale::largest, scale);
     setSize (juce::roundToInt ((float) WindowScale::baseWidth * limited), juce::roundToInt ((float) WindowScale::baseHeight * limited));
 }
 

@@ -40,9 +40,6 @@ public:
         until it is drawn) and gives the keyboard back to the host. */
     void menuOrDialogClosed();
 
-    /** Whether the window's size may change: everywhere but in the LV2 (see the constructor). */
-    bool isSizable() const noexcept;
-
     /** Sizes the window to a scale of its picture (75 % to 200 %), as the menu does. */
     void setWindowScale (float scale);
     /** The window's scale now: its width over the picture's. */

@@ -82,24 +82,21 @@ juce::PopupMenu PresetSelector::createMenu()
     });
 
     // The window's sizes, the current one ticked.
-    if (editor.isSizable())
+    juce::PopupMenu sizes;
+    juce::Component::SafePointer<KeldorixAudioProcessorEditor> window (&editor);
+
+    for (const auto step : WindowScale::steps)
     {
-        juce::PopupMenu sizes;
-        juce::Component::SafePointer<KeldorixAudioProcessorEditor> window (&editor);
-
-        for (const auto step : WindowScale::steps)
+        const auto ticked = std::abs (editor.getWindowScale() - step) < 0.005f;
+        sizes.addItem (juce::String (juce::roundToInt (step * 100.0f)) + " %", true, ticked, [window, step]
         {
-            const auto ticked = std::abs (editor.getWindowScale() - step) < 0.005f;
-            sizes.addItem (juce::String (juce::roundToInt (step * 100.0f)) + " %", true, ticked, [window, step]
-            {
-                if (window != nullptr)
-                    window->setWindowScale (step);
-            });
-        }
-
-        menu.addSeparator();
-        menu.addSubMenu ("Window size", sizes);
+            if (window != nullptr)
+                window->setWindowScale (step);
+        });
     }
+
+    menu.addSeparator();
+    menu.addSubMenu ("Window size", sizes);
 
     return menu;
 }

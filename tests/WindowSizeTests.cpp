@@ -210,7 +210,7 @@ TEST (WindowSize, LargerWindowsAreDrawnFromTheDoubleSizePicture)
     }
 }
 
-TEST (WindowSize, TheLv2sWindowKeepsItsSizeAndOffersNone)
+TEST (WindowSize, TheLv2IsSizedByItsGripAndMenuButNotByTheHost)
 {
     ScopedHome home;
     WindowSizeSettings::save (1.5f);
@@ -221,9 +221,20 @@ TEST (WindowSize, TheLv2sWindowKeepsItsSizeAndOffersNone)
 
     Window window (processor);
     auto& editor = *window.editor;
+
+    // What the LV2 bundle's description tells hosts: the user may not size the host's window.
     EXPECT_FALSE (editor.isResizable());
-    EXPECT_EQ (editor.getWidth(), 964);
-    editor.setWindowScale (2.0f);
-    EXPECT_EQ (editor.getWidth(), 964);
-    EXPECT_FALSE (describe (editor.getPresetSelector().createMenu()).contains ("Window size/"));
+    EXPECT_EQ (editor.getWidth(), 1446);
+
+    auto hasGrip = false;
+    for (auto* child : editor.getChildren())
+        hasGrip = hasGrip || dynamic_cast<juce::ResizableCornerComponent*> (child) != nullptr;
+    EXPECT_TRUE (hasGrip);
+
+    const auto menu = editor.getPresetSelector().createMenu();
+    ASSERT_NE (submenu (menu, "Window size"), nullptr);
+    EXPECT_TRUE (describe (*submenu (menu, "Window size")).contains ("150 % [x]"));
+    editor.setWindowScale (0.75f);
+    EXPECT_EQ (editor.getWidth(), 723);
+    EXPECT_EQ (editor.getHeight(), 262);
 }

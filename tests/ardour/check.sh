@@ -20,8 +20,12 @@
 #                       keep that size when closed and opened again; then back to 100 %
 #   window-grip         the corner grip dragged 241 pixels: the view and Ardour's window about 125 %,
 #                       in proportion; then back to 100 %
-#   project-size        (VST3, at the end) the project saved at 150 % and opened again in a new
-#                       Ardour: the view at 1446x525
+#   project-size        (at the end) the project saved with both at 150 % and opened again in a
+#                       new Ardour, the size remembered on the machine removed: both at 1446x525
+#   remembered-size     then one set to 75 %, and a new instance of each format added: each opens
+#                       at 723x262, the size last chosen on the machine
+# Every size is checked on the plug-in's view and on Ardour's window around it, which must be
+# the view's size plus Ardour's own bar above it.
 #   generic-controls    Ardour's generic controls switched on (the plug-in's view gone, Room size
 #                       set from them reaches the plug-in) and off again (the view back, and the
 #                       menu opens)
@@ -154,6 +158,13 @@ view_in() {  # view_in T [WxH]: the deepest window in T's plug-in window, of tha
     awk '{for(i=1;i<=NF;i++) if ($i ~ /^[0-9]+x[0-9]+\+/) {split($i,a,/[x+]/); w=a[1]; h=a[2]; abs=$(i+1)}; split(abs,b,"+"); print $1, b[2], b[3], w, h}')
   [ "${w:-0}x${h:-0}" = "${2:-964x350}" ]
 }
+window_fits() {  # window_fits T: Ardour's plug-in window is the view's size plus Ardour's own bar
+  # above it (as tall as when the window first opened); sets aw ah
+  local top
+  top=$(wmctrl -l | grep -F "$1: Keldorix" | head -1 | awk '{print $1}')
+  read -r aw ah < <(xwininfo -id "$top" 2>/dev/null | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
+  [ "$aw" = "$w" ] && [ $((ah - h)) = "${bar[$F]:-}" ]
+}
 close_view() { wmctrl -c "$1: Keldorix"; for i in $(seq 20); do sleep 0.2; wmctrl -l | grep -qF "$1: Keldorix" || break; done; sleep 0.5; }
 menu_opens() {  # menu_opens T [PERCENT]: clicks the preset field; is a new pop-up window there 1.5 s later?
   local n0
@@ -178,13 +189,17 @@ choose_size() {  # choose_size T N [PERCENT]: Window size > the N-th size (1: 75
   import -window root "$W/shots/$1-size-submenu.png"
   xdotool click 1; sleep 1.5
 }
-back_to_100() { view_in $T 964x350; }  # after choosing 100 %: the view at 964x350
+back_to_100() { view_in $T 964x350 && window_fits $T; }  # after choosing 100 %: the view and Ardour's window
 room() { lua "KTRACK=\"$1\"; KPARAM=\"$2\"; KSET=${3:-nil}; loadfile(\"$W/room.lua\")()"; }
 
+declare -A bar  # the height of Ardour's bar above the view, by format
+format_of() { case $1 in V|X) F=VST3;; L|Y) F=LV2;; esac; }
 for T in ${KELDORIX_ARDOUR_TRACKS:-V L}; do  # V: the VST3, L: the LV2
-  case $T in V) slot=380; F=VST3; param="Room size";; L) slot=490; F=LV2; param=Rv_RoomSize;; esac
+  format_of $T
+  case $T in V) slot=380; param="Room size";; L) slot=490; param=Rv_RoomSize;; esac
   if ! open_view $T $slot; then fail "$F editor-opens" "no 964x350 view in Ardour's plug-in window (${w:-?}x${h:-?})"; continue; fi
   pass "$F editor-opens" "view at $x,$y"
+  window_fits $T; bar[$F]=$((ah - h))
   import -window root "$W/shots/$F-editor.png"
 
   r=$(rolls_after $((x + 300)) $((y - 25)))
@@ -257,20 +272,17 @@ for T in ${KELDORIX_ARDOUR_TRACKS:-V L}; do  # V: the VST3, L: the LV2
   # Window size > 150 % from the menu: Ardour's window follows; closed and opened again, the
   # same size; then back to 100 % (new instances open at the size last chosen).
   sleep 1
-  if [ $T = L ]; then
-    # The LV2's window keeps its size (Ardour would grow it but never shrink it): no sizes offered.
-    pass "$F window-size" "the LV2's window keeps its size, and its menu offers none (see the README's Known issues)"
-  elif choose_size $T 4 && view_in $T 1446x525; then
+  if choose_size $T 4 && view_in $T 1446x525 && window_fits $T; then
     close_view $T
-    if open_view $T $slot 1446x525; then
+    if open_view $T $slot 1446x525 && window_fits $T; then
       pass "$F window-size" "Window size > 150 %: the view and Ardour's window at 1446x525, and again after reopening"
     else
       import -window root "$W/shots/$F-size-reopen.png"
-      fail "$F window-size" "after reopening, the view is ${w:-?}x${h:-?}, not 1446x525 (shots/$F-size-reopen.png)"
+      fail "$F window-size" "after reopening, the view is ${w:-?}x${h:-?} in Ardour's ${aw:-?}x${ah:-?}, not 1446x525 (shots/$F-size-reopen.png)"
     fi
     # Moved where the larger window fits on the screen, so that the submenu opens to the right.
     wmctrl -r "$T: Keldorix" -e 0,100,60,-1,-1; sleep 1; view_in $T 1446x525
-    choose_size $T 2 150; back_to_100 || fail "$F window-size" "back to 100 %: the view is ${w:-?}x${h:-?}"
+    choose_size $T 2 150; back_to_100 || fail "$F window-size" "back to 100 %: the view is ${w:-?}x${h:-?} in Ardour's ${aw:-?}x${ah:-?}"
 
     # The grip in the corner, dragged 241 pixels right: Ardour's window follows, in proportion.
     wmctrl -r "$T: Keldorix" -e 0,100,60,-1,-1; sleep 1; view_in $T
@@ -278,16 +290,16 @@ for T in ${KELDORIX_ARDOUR_TRACKS:-V L}; do  # V: the VST3, L: the LV2
     for step in 1 2 3 4 5 6 7 8; do xdotool mousemove $((x + w - 5 + step * 30)) $((y + h - 5 + step * 11)); sleep 0.1; done
     xdotool mousemove $((x + w - 5 + 241)) $((y + h - 5 + 88)); sleep 0.3; xdotool mouseup 1; sleep 1.5
     view_in $T 1205x438 || view_in $T 1205x437
-    if [ $((w * 350 / 964 - h)) -ge -1 ] && [ $((w * 350 / 964 - h)) -le 1 ] && [ "$w" -ge 1195 ] && [ "$w" -le 1215 ]; then
+    if [ $((w * 350 / 964 - h)) -ge -1 ] && [ $((w * 350 / 964 - h)) -le 1 ] && [ "$w" -ge 1195 ] && [ "$w" -le 1215 ] && window_fits $T; then
       pass "$F window-grip" "the grip dragged 241 pixels: the view and Ardour's window at ${w}x${h}"
     else
       import -window root "$W/shots/$F-grip.png"
-      fail "$F window-grip" "after dragging the grip 241 pixels, the view is ${w:-?}x${h:-?}, not about 1205x438 (shots/$F-grip.png)"
+      fail "$F window-grip" "after dragging the grip 241 pixels, the view is ${w:-?}x${h:-?} in Ardour's ${aw:-?}x${ah:-?}, not about 1205x438 (shots/$F-grip.png)"
     fi
-    choose_size $T 2 125; back_to_100 || fail "$F window-grip" "back to 100 %: the view is ${w:-?}x${h:-?}"
+    choose_size $T 2 125; back_to_100 || fail "$F window-grip" "back to 100 %: the view is ${w:-?}x${h:-?} in Ardour's ${aw:-?}x${ah:-?}"
   else
     import -window root "$W/shots/$F-size.png"
-    fail "$F window-size" "after Window size > 150 %, the view is ${w:-?}x${h:-?}, not 1446x525 (shots/$F-size.png)"
+    fail "$F window-size" "after Window size > 150 %, the view is ${w:-?}x${h:-?} in Ardour's ${aw:-?}x${ah:-?}, not 1446x525 (shots/$F-size.png)"
     xdotool key Escape
   fi
 
@@ -319,26 +331,60 @@ quit_ardour() {
   echo "note: Ardour did not quit within 10 s"; kill $ardour 2>/dev/null; sleep 2
 }
 
-# The project keeps the window's size: the VST3 at 150 %, the session saved, Ardour quit and
-# started again on it, with the size remembered on the machine removed so that only the
-# project can tell.
-if [ "${KELDORIX_ARDOUR_TRACKS:-V L}" != L ]; then
-  if open_view V 380 && choose_size V 4 && view_in V 1446x525; then
-    close_view V
-    lua 'Session:save_state("", false, false, false, false, false)' > /dev/null; sleep 1
-    quit_ardour
-    rm -f "$HOME/.config/Keldorix/Keldorix.settings"
-    start_ardour
-    if open_view V 380 1446x525; then
-      pass "VST3 project-size" "the project saved at 150 % and opened again: the view at 1446x525"
-    else
-      import -window root "$W/shots/VST3-project-size.png"
-      fail "VST3 project-size" "the project saved at 150 % and opened again: the view is ${w:-?}x${h:-?} (shots/VST3-project-size.png)"
-    fi
-    close_view V
+# The project keeps each window's size, and new instances open at the size last chosen on the
+# machine: both plug-ins set to 150 %, the session saved, Ardour quit and started again on it
+# with the machine's remembered size removed, so that only the project can tell; then one set
+# to 75 % (the machine now remembers 75 %) and a new instance of each format added (tracks X
+# and Y): both open at 75 %.
+slot_of() { case $1 in V) echo 380;; L) echo 490;; X) echo 600;; Y) echo 710;; esac; }
+saved=
+for T in ${KELDORIX_ARDOUR_TRACKS:-V L}; do
+  format_of $T
+  if open_view $T "$(slot_of $T)" && choose_size $T 4 && view_in $T 1446x525 && window_fits $T; then
+    saved="$saved $T"
   else
-    fail "VST3 project-size" "could not set 150 % before saving the project (${w:-?}x${h:-?})"
+    fail "$F project-size" "could not set 150 % before saving the project (${w:-?}x${h:-?} in Ardour's ${aw:-?}x${ah:-?})"
   fi
+  close_view $T
+done
+lua 'Session:save_state("", false, false, false, false, false)' > /dev/null; sleep 1
+quit_ardour
+rm -f "$HOME/.config/Keldorix/Keldorix.settings"
+start_ardour
+for T in $saved; do
+  format_of $T
+  if open_view $T "$(slot_of $T)" 1446x525 && window_fits $T; then
+    pass "$F project-size" "the project saved at 150 % and opened again: the view and Ardour's window at 1446x525"
+  else
+    import -window root "$W/shots/$F-project-size.png"
+    fail "$F project-size" "the project saved at 150 % and opened again: the view is ${w:-?}x${h:-?} in Ardour's ${aw:-?}x${ah:-?} (shots/$F-project-size.png)"
+  fi
+  [ "$T" = "${saved##* }" ] || close_view $T
+done
+if [ -n "$saved" ]; then
+  T=${saved##* }; format_of $T
+  wmctrl -r "$T: Keldorix" -e 0,100,60,-1,-1; sleep 1; view_in $T 1446x525
+  choose_size $T 1 150; view_in $T 723x262; close_view $T
+  cat > "$W/add.lua" <<EOF
+local ids = { X = {"$vst3uid", ARDOUR.PluginType.VST3}, Y = {"$uri", ARDOUR.PluginType.LV2} }
+for _, tn in ipairs({"X", "Y"}) do
+  local t = Session:new_audio_track(2, 2, nil, 1, tn, ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true):front()
+  t:add_processor_by_index(ARDOUR.LuaAPI.new_plugin(Session, ids[tn][1], ids[tn][2], ""), 0, nil, true)
+end
+local f = io.open("$LOG", "a"); f:write("added\n"); f:close()
+EOF
+  lua "loadfile(\"$W/add.lua\")()" > /dev/null; sleep 2
+  import -window root "$W/shots/added.png"
+  for T in $(echo "$saved" | tr VL XY); do  # the formats checked above
+    format_of $T
+    if open_view $T "$(slot_of $T)" 723x262 && window_fits $T; then
+      pass "$F remembered-size" "a new instance opens at the size last chosen on the machine: the view and Ardour's window at 723x262"
+    else
+      import -window root "$W/shots/$F-remembered-size.png"
+      fail "$F remembered-size" "a new instance opens at ${w:-?}x${h:-?} in Ardour's ${aw:-?}x${ah:-?}, not at the 75 % last chosen (shots/$F-remembered-size.png)"
+    fi
+    close_view $T
+  done
 fi
 
 quit_ardour

@@ -430,7 +430,7 @@ TEST (HostedLv2, InstantiatesWithTheBlockSizeAsAudacityPassesIt)
     host.deactivate();
 }
 
-TEST (HostedLv2, ListsNoBlankPresetNoOptionalAudioPortAndNoEmptyAddress)
+TEST (HostedLv2, ListsNoBlankPresetNoOptionalAudioPortNoEmptyAddressAndNoUserSizing)
 {
     // Hosts list every pset:Preset of the bundle in their preset menus.
     const auto dsp = bundles["lv2"].getChildFile ("dsp.ttl").loadFileAsString();
@@ -451,6 +451,18 @@ TEST (HostedLv2, ListsNoBlankPresetNoOptionalAudioPortAndNoEmptyAddress)
 
         if (description.contains ("Author:"))
             EXPECT_FALSE (description.contains ("Author Email")) << description;
+    }
+
+    // Hosts let the user size an LV2's window unless its UI says otherwise, and Ardour then
+    // never shrinks it to the size the plug-in asks for (the window sizes itself from its own
+    // menu and grip). Ardour reads what the manifest says about the UI, and nothing more.
+    for (const auto* file : { "ui.ttl", "manifest.ttl" })
+    {
+        const auto text = bundles["lv2"].getChildFile (file).loadFileAsString();
+        const auto ui = text.fromFirstOccurrenceOf (":UI>", false, false).upToFirstOccurrenceOf (" .", false, false);
+        const auto optional = ui.fromFirstOccurrenceOf ("lv2:optionalFeature", false, false).upToFirstOccurrenceOf (";", false, false);
+        EXPECT_TRUE (optional.contains ("ui:noUserResize")) << file << ": " << text;
+        EXPECT_FALSE (optional.contains ("ui:resize")) << file << ": " << text;
     }
 
     for (const auto& port : { "audio_in_1", "audio_in_2", "audio_out_1", "audio_out_2" })
