@@ -92,7 +92,10 @@ KeldorixAudioProcessorEditor::KeldorixAudioProcessorEditor (KeldorixAudioProcess
     // Hosts may size the window too, but not the LV2's: an LV2 window the host lets the user
     // size (Ardour 7, through its UI wrapper) grows when the plug-in asks but never shrinks,
     // whereas one the user may not size follows each size the plug-in asks for.
-    setResizable (audioProcessor.wrapperType != juce::AudioProcessor::wrapperType_LV2, true);
+    setResizable (audioProcessor.wrapperType != juce::AudioProcessor::wrapperType_LV2, false);
+    grip = std::make_unique<WindowGrip> (*this, getConstrainer());
+    addAndMakeVisible (*grip);
+    grip->placeInCorner (getWindowScale());
 
     setWindowScale (scaleWhenOpened);
 }
@@ -153,6 +156,10 @@ void KeldorixAudioProcessorEditor::resized()
     // Everything drawn at the picture's size, scaled to the window's; at 100 % nothing is.
     const auto scale = getWindowScale();
     picture.setTransform (scale == 1.0f ? juce::AffineTransform() : juce::AffineTransform::scale (scale));
+
+    if (grip != nullptr)
+        grip->placeInCorner (scale);
+
     audioProcessor.setWindowScale (scale);
 }
 

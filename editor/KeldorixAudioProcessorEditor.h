@@ -5,6 +5,7 @@
 #include "editor/PresetSelector.h"
 #include "editor/SharedCommonData.h"
 #include "editor/ValueReadout.h"
+#include "editor/WindowGrip.h"
 #include "processor/KeldorixAudioProcessor.h"
 
 /** The plug-in window: the background picture at its own fixed size, six invisible knobs over
@@ -52,6 +53,7 @@ public:
     InvisibleKnob& getKnob (int index) noexcept              { return *knobs[index]; }
     PresetSelector& getPresetSelector() noexcept             { return *presetSelector; }
     ValueReadout& getReadout() noexcept                      { return readout; }
+    WindowGrip& getGrip() noexcept                           { return *grip; }
 
 private:
     /** The picture and everything over it, at the picture's own size; the window scales it. */
@@ -68,6 +70,7 @@ private:
 
     Picture picture;
     float scaleWhenOpened = 1.0f;
+    std::unique_ptr<WindowGrip> grip;
 
     juce::OwnedArray<InvisibleKnob> knobs;
     std::unique_ptr<PresetSelector> presetSelector;

@@ -1,6 +1,5 @@
 #include "editor/SharedCommonData.h"
 
-#include "editor/Palette.h"
 
 #include <BinaryData.h>
 
@@ -34,6 +33,7 @@ void SharedCommonData::decodePictures()
     {
         backgroundImage = decode (BinaryData::Background_png, BinaryData::Background_pngSize);
         pointerImage = decode (BinaryData::line_png, BinaryData::line_pngSize);
+        gripImage = decode (BinaryData::grip_png, BinaryData::grip_pngSize);
     });
 }
 
@@ -44,6 +44,7 @@ void SharedCommonData::decodeDoubleSizePictures()
     {
         doubleSizeBackgroundImage = decode (BinaryData::Background_2x_png, BinaryData::Background_2x_pngSize);
         doubleSizePointerImage = decode (BinaryData::line_2x_png, BinaryData::line_2x_pngSize);
+        doubleSizeGripImage = decode (BinaryData::grip_2x_png, BinaryData::grip_2x_pngSize);
     });
 }
 
@@ -57,6 +58,18 @@ const juce::Image& SharedCommonData::getDoubleSizePointerImage()
 {
     decodeDoubleSizePictures();
     return doubleSizePointerImage;
+}
+
+const juce::Image& SharedCommonData::getDoubleSizeGripImage()
+{
+    decodeDoubleSizePictures();
+    return doubleSizeGripImage;
+}
+
+const juce::Image& SharedCommonData::getGripImage()
+{
+    decodePictures();
+    return gripImage;
 }
 
 const juce::Image& SharedCommonData::getBackgroundImage()
@@ -91,21 +104,4 @@ void SharedCommonData::drawPopupMenuSectionHeader (juce::Graphics& g, const juce
 juce::Font SharedCommonData::getPopupMenuFont()
 {
     return {};
-}
-
-void SharedCommonData::drawCornerResizer (juce::Graphics& g, int width, int height, bool isMouseOver, bool isMouseDragging)
-{
-    // The grip shows only while the pointer is on it: three short diagonal lines in the
-    // artwork's light grey, the accent while dragging.
-    if (! isMouseOver && ! isMouseDragging)
-        return;
-
-    g.setColour (isMouseDragging ? Palette::teal : juce::Colour (0xffb4bcc4).withAlpha (0.8f));
-    const auto size = (float) juce::jmin (width, height);
-
-    for (int i = 1; i <= 3; ++i)
-    {
-        const auto offset = size * 0.28f * (float) i;
-        g.drawLine ((float) width - offset, (float) height - 2.0f, (float) width - 2.0f, (float) height - offset, 1.5f);
-    }
 }

@@ -80,3 +80,37 @@ TEST (Artwork, KnobsAndThePresetDisplayArePaintedWhereTheControlsGo)
     ASSERT_TRUE (out.openedOk());
     EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (review, out));
 }
+
+TEST (Artwork, TheCornerGripIsDrawnByTheGeneratorAtBothSizes)
+{
+    juce::SharedResourcePointer<SharedCommonData> shared;
+
+    // The compiled pictures are the generator's, pixel for pixel (to the PNG's rounding).
+    for (const auto scale : { 1, 2 })
+    {
+        const auto& compiled = scale == 1 ? shared->getGripImage() : shared->getDoubleSizeGripImage();
+        const auto drawn = drawGrip (scale);
+        ASSERT_EQ (compiled.getBounds(), juce::Rectangle<int> (0, 0, 18 * scale, 18 * scale));
+        EXPECT_TRUE (compiled.hasAlphaChannel());
+
+        int differing = 0, painted = 0;
+        for (int y = 0; y < drawn.getHeight(); ++y)
+            for (int x = 0; x < drawn.getWidth(); ++x)
+            {
+                // Compared as stored in memory (premultiplied): the PNG holds it unpremultiplied.
+                const auto a = compiled.getPixelAt (x, y).getPixelARGB();
+                const auto b = drawn.getPixelAt (x, y).getPixelARGB();
+                const auto close = std::abs (a.getAlpha() - b.getAlpha()) <= 1 && std::abs (a.getRed() - b.getRed()) <= 1
+                                && std::abs (a.getGreen() - b.getGreen()) <= 1 && std::abs (a.getBlue() - b.getBlue()) <= 1;
+                differing += close ? 0 : 1;
+                painted += drawn.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+            }
+
+        EXPECT_EQ (differing, 0) << "run scripts/generate-resources.sh";
+
+        // Grooves in the corner, see-through elsewhere.
+        EXPECT_GT (painted, 6 * scale * scale);
+        EXPECT_EQ (compiled.getPixelAt (1, 1).getAlpha(), 0);
+        EXPECT_GT (compiled.getPixelAt (compiled.getWidth() - 4 * scale, compiled.getHeight() - 2 * scale).getAlpha(), 0);
+    }
+}

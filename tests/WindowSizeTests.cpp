@@ -238,3 +238,71 @@ TEST (WindowSize, TheLv2IsSizedByItsGripAndMenuButNotByTheHost)
     EXPECT_EQ (editor.getWidth(), 723);
     EXPECT_EQ (editor.getHeight(), 262);
 }
+
+TEST (WindowSize, TheCornerGripShowsNearThePointerGrowsWithTheWindowAndSizesItInProportion)
+{
+    ScopedHome home;
+    KeldorixAudioProcessor processor;
+    Window window (processor);
+    auto& editor = *window.editor;
+    auto& grip = editor.getGrip();
+    const auto& doubleSize = SharedCommonData::instance->getDoubleSizeGripImage();
+
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        editor.setWindowScale (scale);
+        const auto side = juce::roundToInt (18 * scale);
+        EXPECT_EQ (grip.getBounds(), juce::Rectangle<int> (editor.getWidth() - side, editor.getHeight() - side, side, side));
+
+        // Hidden while the pointer is elsewhere, shown within three grips of the corner.
+        const auto corner = editor.getLocalBounds().getBottomRight();
+        grip.pointerMovedTo (editor.getLocalBounds().getCentre());
+        EXPECT_FALSE (grip.isShown());
+        const auto hidden = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+        grip.pointerMovedTo (corner - juce::Point<int> (3 * side - 2, 3 * side - 2));
+        EXPECT_TRUE (grip.isShown());
+        const auto shown = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+        grip.pointerMovedTo (corner + juce::Point<int> (5, 5));
+        EXPECT_FALSE (grip.isShown()) << "outside the window";
+        grip.pointerMovedTo (corner - juce::Point<int> (3 * side - 2, 3 * side - 2));
+
+        // What shows is the grip picture over the window: at 200 %, the double-size one.
+        auto expected = hidden.createCopy();
+        {
+            juce::Graphics g (expected);
+            const auto& picture = scale > 1.0f ? doubleSize : SharedCommonData::instance->getGripImage();
+            g.drawImage (picture, grip.getBounds().toFloat());
+        }
+
+        int differing = 0;
+        for (int y = grip.getY(); y < grip.getBottom(); ++y)
+            for (int x = grip.getX(); x < grip.getRight(); ++x)
+                if (shown.getPixelAt (x, y) != expected.getPixelAt (x, y))
+                    ++differing;
+
+        EXPECT_EQ (differing, 0) << scale;
+        EXPECT_NE (shown.getPixelAt (editor.getWidth() - side / 4, editor.getHeight() - side / 4),
+                   hidden.getPixelAt (editor.getWidth() - side / 4, editor.getHeight() - side / 4));
+    }
+
+    // Dragged 241 pixels right and 50 down from 100 %: about 125 %, in proportion.
+    editor.setWindowScale (1.0f);
+    const auto start = grip.getLocalBounds().getCentre().toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    auto drag = [&] (juce::Point<float> offset)
+    {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), start + offset,
+                                 juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                                 juce::MouseInputSource::defaultTiltY, &grip, &grip, now, start, now, 1, false);
+    };
+
+    auto& gripComponent = static_cast<juce::Component&> (grip);
+    gripComponent.mouseDown (drag ({}));
+    gripComponent.mouseDrag (drag ({ 241.0f, 50.0f }));
+    gripComponent.mouseUp (drag ({ 241.0f, 50.0f }));
+    EXPECT_NEAR (editor.getWindowScale(), 1.25f, 0.01f);
+    EXPECT_NEAR ((double) editor.getWidth() / editor.getHeight(), 964.0 / 350.0, 0.01);
+    EXPECT_EQ (grip.getBounds().getBottomRight(), editor.getLocalBounds().getBottomRight());
+}

@@ -18,6 +18,7 @@
 #                       and the menu still opens
 #   window-size         Window size > 150 % from the menu: the view and Ardour's window follow, and
 #                       keep that size when closed and opened again; then back to 100 %
+#   grip-shows          the corner grip shows with the pointer near the corner, not away from it
 #   window-grip         the corner grip dragged 241 pixels: the view and Ardour's window about 125 %,
 #                       in proportion; then back to 100 %
 #   project-size        (at the end) the project saved with both at 150 % and opened again in a
@@ -286,6 +287,12 @@ for T in ${KELDORIX_ARDOUR_TRACKS:-V L}; do  # V: the VST3, L: the LV2
 
     # The grip in the corner, dragged 241 pixels right: Ardour's window follows, in proportion.
     wmctrl -r "$T: Keldorix" -e 0,100,60,-1,-1; sleep 1; view_in $T
+    corner() { import -window root -crop 18x18+$((x + w - 18))+$((y + h - 18)) png:- | md5sum; }
+    xdotool mousemove $((x + w / 2)) $((y + h / 2)); sleep 0.5; far=$(corner)
+    xdotool mousemove $((x + w - 40)) $((y + h - 40)); sleep 0.5; near=$(corner)
+    xdotool mousemove $((x + w / 2)) $((y + h / 2)); sleep 0.5
+    [ "$far" != "$near" ] && [ "$far" = "$(corner)" ] && pass "$F grip-shows" "the corner grip shows with the pointer 40 pixels from the corner, and hides again" \
+                                                   || fail "$F grip-shows" "the corner looks the same with the pointer near it and away from it"
     xdotool mousemove $((x + w - 5)) $((y + h - 5)); sleep 0.5; xdotool mousedown 1; sleep 0.2
     for step in 1 2 3 4 5 6 7 8; do xdotool mousemove $((x + w - 5 + step * 30)) $((y + h - 5 + step * 11)); sleep 0.1; done
     xdotool mousemove $((x + w - 5 + 241)) $((y + h - 5 + 88)); sleep 0.3; xdotool mouseup 1; sleep 1.5

@@ -1,7 +1,8 @@
 #!/bin/sh
-# Runs the Standalone app under the current X display, drags the room-size knob and clicks the
-# preset field with a real pointer (xdotool), and checks from screenshots that the pointer
-# turned and the menu appeared. Screenshots stay in OUTPUT_FOLDER for review. The controls'
+# Runs the Standalone app under the current X display, drags the room-size knob, clicks the
+# preset field and drags the corner grip with a real pointer (xdotool), and checks from
+# screenshots that the pointer turned, the menu appeared and the grip showed, and that the
+# window grew in proportion. Screenshots stay in OUTPUT_FOLDER for review. The controls'
 # places come from the editor's layout, through PRINT_LAYOUT.
 # Usage: drive-standalone.sh STANDALONE_APP OUTPUT_FOLDER PRINT_LAYOUT
 set -u
@@ -86,5 +87,33 @@ import -window root "$out/standalone-menu.png"
                          || check fail "the preset menu appeared ($menuArea pixels)"
 
 xdotool key Escape
+sleep 0.5
+
+# The corner grip shows with the pointer near the corner; dragged 241 pixels right (and 88
+# down, as a hand would) it sizes the editor to about 125 %, in proportion, and the app's
+# window follows.
+cornerArea=$(area 18 18 $((964 - 18)) $((350 - 18)))
+xdotool mousemove $((left + 482)) $((top + 175)); sleep 0.5
+shot standalone-grip-away.png
+xdotool mousemove $((left + 964 - 40)) $((top + 350 - 40))
+gripChange=$(shotUntilChanged standalone-grip-near.png standalone-grip-away.png "$cornerArea" 10)
+[ "$gripChange" -gt 10 ] && check ok "the corner grip shows with the pointer near it ($gripChange pixels)" \
+                         || check fail "the corner grip shows with the pointer near it ($gripChange pixels)"
+
+startWidth=$WIDTH
+startHeight=$HEIGHT
+xdotool mousemove $((left + 964 - 5)) $((top + 350 - 5)) mousedown 1
+for _ in $(seq 8); do xdotool mousemove_relative -- 30 11; sleep 0.03; done
+xdotool mousemove $((left + 964 - 5 + 241)) $((top + 350 - 5 + 88)); sleep 0.2
+xdotool mouseup 1
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+grewBy="$((WIDTH - startWidth))x$((HEIGHT - startHeight))"
+offProportion=$(( (WIDTH - startWidth) * 350 / 964 - (HEIGHT - startHeight) ))
+import -window root "$out/standalone-sized.png"
+[ $((WIDTH - startWidth)) -ge 236 ] && [ $((WIDTH - startWidth)) -le 246 ] && [ "$offProportion" -ge -2 ] && [ "$offProportion" -le 2 ] \
+    && check ok "the grip dragged 241 pixels: the window grew by $grewBy, in proportion" \
+    || check fail "the grip dragged 241 pixels: the window grew by $grewBy, not about 241x88"
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

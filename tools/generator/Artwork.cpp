@@ -349,6 +349,27 @@ juce::Image drawPointer (int scale)
     return image;
 }
 
+juce::Image drawGrip (int scale)
+{
+    juce::Image image (juce::Image::ARGB, 18 * scale, 18 * scale, true);
+    juce::Graphics g (image);
+
+    if (scale != 1)
+        g.addTransform (juce::AffineTransform::scale ((float) scale));
+
+    // Each groove a dark cut with a lit lower edge, as the panels' borders are drawn.
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto reach = 5.0f + 4.5f * (float) i;
+        g.setColour (juce::Colours::black.withAlpha (0.6f));
+        g.drawLine (18.0f - reach, 16.5f, 16.5f, 18.0f - reach, 1.5f);
+        g.setColour (captionColour.withAlpha (0.75f));
+        g.drawLine (19.0f - reach, 17.5f, 17.5f, 19.0f - reach, 1.0f);
+    }
+
+    return image;
+}
+
 juce::Image drawIcon()
 {
     // The room-size knob on the window's backdrop, in a rounded tile, at its default position.

@@ -11,6 +11,10 @@ juce::Image drawBackground (int scale = 1);
     outline. */
 juce::Image drawPointer (int scale = 1);
 
+/** The corner grip that sizes the window: 18 x 18 times `scale` pixels, three short grooves cut
+    diagonally into the corner, in the panels' engraved style, see-through elsewhere. */
+juce::Image drawGrip (int scale = 1);
+
 /** The Standalone app's icon: 256 x 256, the room-size knob on the window's backdrop. */
 juce::Image drawIcon();
 

@@ -1,7 +1,7 @@
 // Writes the files that are compiled into the plug-in: the factory presets, through the
-// plug-in's own preset writer, and the two pictures at their size and at twice it, drawn with
-// the framework's graphics; and,
-// given a second folder, the Standalone app's icon for the packages.
+// plug-in's own preset writer, and the pictures (background, knob pointer, corner grip) at
+// their size and at twice it, drawn with the framework's graphics; and, given a second
+// folder, the Standalone app's icon for the packages.
 // Usage: keldorix-generate-resources FOLDER [ICON_FOLDER]
 
 #include "Artwork.h"
@@ -49,10 +49,12 @@ int main (int argc, char** argv)
 
     ok = writePng (drawBackground(), folder.getChildFile ("Background.png")) && ok;
     ok = writePng (drawPointer(), folder.getChildFile ("line.png")) && ok;
+    ok = writePng (drawGrip(), folder.getChildFile ("grip.png")) && ok;
 
     // Twice the size, for displays at more than one pixel per point.
     ok = writePng (drawBackground (2), folder.getChildFile ("Background_2x.png")) && ok;
     ok = writePng (drawPointer (2), folder.getChildFile ("line_2x.png")) && ok;
+    ok = writePng (drawGrip (2), folder.getChildFile ("grip_2x.png")) && ok;
 
     if (argc == 3)
         ok = writePng (drawIcon(), juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]).getChildFile ("keldorix.png")) && ok;
