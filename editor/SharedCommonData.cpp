@@ -1,6 +1,5 @@
 #include "editor/SharedCommonData.h"
 
-
 #include <BinaryData.h>
 
 SharedCommonData* SharedCommonData::instance = nullptr;

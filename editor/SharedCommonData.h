@@ -22,9 +22,10 @@ public:
     void drawPopupMenuSectionHeader (juce::Graphics&, const juce::Rectangle<int>& area, const juce::String& sectionName) override;
     juce::Font getPopupMenuFont() override;
 
-    /** The window's background, the knob pointer and the corner grip, decoded by the first call (on the message
-        thread, by the first editor that paints) and kept for every instance of the process:
-        hosts create processors without windows, to scan them or to render offline. */
+    /** The window's background, the knob pointer and the corner grip, decoded by the first
+        call (on the message thread, by the first editor that paints) and kept for every
+        instance of the process: hosts create processors without windows, to scan them or to
+        render offline. */
     const juce::Image& getBackgroundImage();
     const juce::Image& getPointerImage();
     const juce::Image& getGripImage();
