@@ -161,6 +161,25 @@ void KeldorixAudioProcessorEditor::resized()
         grip->placeInCorner (scale);
 
     audioProcessor.setWindowScale (scale);
+
+    // Some hosts size the window without asking for its proportions (Ardour's VST3 host, when
+    // its window's frame is dragged). Once the host's change is done, the window takes the
+    // largest proportional size within the host's, and asks the host for it.
+    const auto proportionalHeight = (float) getWidth() * (float) WindowScale::baseHeight / (float) WindowScale::baseWidth;
+
+    if (std::abs ((float) getHeight() - proportionalHeight) > 1.0f && ! proportionsPending)
+    {
+        proportionsPending = true;
+        juce::MessageManager::callAsync ([self = juce::Component::SafePointer<KeldorixAudioProcessorEditor> (this)]
+        {
+            if (self == nullptr)
+                return;
+
+            self->proportionsPending = false;
+            self->setWindowScale (juce::jmin ((float) self->getWidth() / (float) WindowScale::baseWidth,
+                                              (float) self->getHeight() / (float) WindowScale::baseHeight));
+        });
+    }
 }
 
 void KeldorixAudioProcessorEditor::setWindowScale (float scale)

@@ -70,6 +70,7 @@ private:
 
     Picture picture;
     float scaleWhenOpened = 1.0f;
+    bool proportionsPending = false;
     std::unique_ptr<WindowGrip> grip;
 
     juce::OwnedArray<InvisibleKnob> knobs;

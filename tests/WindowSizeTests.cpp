@@ -3,6 +3,7 @@
 #include "presets/TreeNames.h"
 #include "presets/TreeStream.h"
 #include "tests/EditorTestHelpers.h"
+#include "tests/MessageLoop.h"
 #include "tests/ScopedHome.h"
 
 #include <gtest/gtest.h>
@@ -305,4 +306,35 @@ TEST (WindowSize, TheCornerGripShowsNearThePointerGrowsWithTheWindowAndSizesItIn
     EXPECT_NEAR (editor.getWindowScale(), 1.25f, 0.01f);
     EXPECT_NEAR ((double) editor.getWidth() / editor.getHeight(), 964.0 / 350.0, 0.01);
     EXPECT_EQ (grip.getBounds().getBottomRight(), editor.getLocalBounds().getBottomRight());
+}
+
+TEST (WindowSize, ASizeSetByAHostWithoutAskingTakesTheProportionsWithinIt)
+{
+    ScopedHome home;
+    KeldorixAudioProcessor processor;
+    Window window (processor);
+    auto& editor = *window.editor;
+
+    // As a host that never asks the plug-in's constraints sets it: the largest proportional
+    // size within the host's, within 75 % to 200 %.
+    const struct { int width, height, expectedWidth; } cases[] {
+        { 1300, 500, 1300 },   // too tall: the width stays
+        { 1400, 400, 1102 },   // too wide: the height decides
+        { 964, 366, 964 },
+        { 3000, 2000, 1928 },  // beyond 200 %
+        { 500, 200, 723 },     // below 75 %
+    };
+
+    for (const auto& c : cases)
+    {
+        editor.setSize (c.width, c.height);
+        runMessageLoopUntil ([&] { return editor.getWidth() != c.width || editor.getHeight() != c.height; }, 500);
+        EXPECT_NEAR (editor.getWidth(), c.expectedWidth, 1) << c.width << "x" << c.height;
+        EXPECT_NEAR ((float) editor.getHeight(), (float) editor.getWidth() * 350.0f / 964.0f, 1.0f) << c.width << "x" << c.height;
+    }
+
+    // A proportional size is left as it is.
+    editor.setWindowScale (1.5f);
+    runMessageLoopFor (50);
+    EXPECT_EQ (editor.getWidth(), 1446);
 }

@@ -21,6 +21,9 @@
 #   grip-shows          the corner grip shows with the pointer near the corner, not away from it
 #   window-grip         the corner grip dragged 241 pixels: the view and Ardour's window about 125 %,
 #                       in proportion; then back to 100 %
+#   host-size           Ardour's own window sized to 1300 x 500 plus its bar: the VST3's view takes
+#                       the proportions within it (1300 x 472) and Ardour's window follows; the
+#                       LV2's window, which the user does not size, stays at 964 x 350
 #   project-size        (at the end) the project saved with both at 150 % and opened again in a
 #                       new Ardour, the size remembered on the machine removed: both at 1446x525
 #   remembered-size     then one set to 75 %, and a new instance of each format added: each opens
@@ -304,6 +307,20 @@ for T in ${KELDORIX_ARDOUR_TRACKS:-V L}; do  # V: the VST3, L: the LV2
       fail "$F window-grip" "after dragging the grip 241 pixels, the view is ${w:-?}x${h:-?} in Ardour's ${aw:-?}x${ah:-?}, not about 1205x438 (shots/$F-grip.png)"
     fi
     choose_size $T 2 125; back_to_100 || fail "$F window-grip" "back to 100 %: the view is ${w:-?}x${h:-?} in Ardour's ${aw:-?}x${ah:-?}"
+
+    # Ardour's own window sized to 1300 x 500 (and its bar): Ardour sizes a VST3's view without
+    # asking its proportions, and the view then asks for 1300 x 472; an LV2's window, which the
+    # user does not size, stays as it is.
+    wmctrl -r "$T: Keldorix" -e 0,100,60,1300,$((500 + ${bar[$F]:-0})); sleep 2
+    [ $T = V ] && expected=1300x472 || expected=964x350
+    if view_in $T $expected && window_fits $T; then
+      pass "$F host-size" "Ardour's window sized to 1300 x 500 and its bar: the view and Ardour's window at $expected"
+      [ $T = V ] && { choose_size $T 2 135; back_to_100 || fail "$F host-size" "back to 100 %: the view is ${w:-?}x${h:-?} in Ardour's ${aw:-?}x${ah:-?}"; }
+    else
+      import -window root "$W/shots/$F-host-size.png"
+      fail "$F host-size" "Ardour's window sized to 1300 x 500 and its bar: the view is ${w:-?}x${h:-?} in Ardour's ${aw:-?}x${ah:-?}, not $expected (shots/$F-host-size.png)"
+      choose_size $T 2 100; back_to_100
+    fi
   else
     import -window root "$W/shots/$F-size.png"
     fail "$F window-size" "after Window size > 150 %, the view is ${w:-?}x${h:-?} in Ardour's ${aw:-?}x${ah:-?}, not 1446x525 (shots/$F-size.png)"
