@@ -144,11 +144,11 @@ void KeldorixAudioProcessor::setStateInformation (const void* data, int sizeInBy
     const auto path = Preset::textFromTree (tree, TreeNames::lastPreset);
     const auto isPresetPath = juce::File::isAbsolutePath (path) && juce::File (path).hasFileExtension (".rvp");
 
-    // The name and the file belong to the message thread; the preset hands them over, and
-    // the editor shows them once they have arrived.
     // A state without a size opens at 100 %, as it did before sizes existed.
     windowScale.store (WindowScale::sanitise ((double) tree.getProperty (TreeNames::windowScale, 1.0)));
 
+    // The name and the file belong to the message thread; the preset hands them over, and
+    // the editor shows them once they have arrived.
     preset.restore (Preset::nameFromTree (tree), isPresetPath ? juce::File (path) : juce::File());
 }
 

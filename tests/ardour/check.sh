@@ -198,9 +198,11 @@ room() { lua "KTRACK=\"$1\"; KPARAM=\"$2\"; KSET=${3:-nil}; loadfile(\"$W/room.l
 
 declare -A bar  # the height of Ardour's bar above the view, by format
 format_of() { case $1 in V|X) F=VST3;; L|Y) F=LV2;; esac; }
+slot_of() { case $1 in V) echo 380;; L) echo 490;; X) echo 600;; Y) echo 710;; esac; }  # its slot in the mixer
 for T in ${KELDORIX_ARDOUR_TRACKS:-V L}; do  # V: the VST3, L: the LV2
   format_of $T
-  case $T in V) slot=380; param="Room size";; L) slot=490; param=Rv_RoomSize;; esac
+  slot=$(slot_of $T)
+  case $T in V) param="Room size";; L) param=Rv_RoomSize;; esac
   if ! open_view $T $slot; then fail "$F editor-opens" "no 964x350 view in Ardour's plug-in window (${w:-?}x${h:-?})"; continue; fi
   pass "$F editor-opens" "view at $x,$y"
   window_fits $T; bar[$F]=$((ah - h))
@@ -360,7 +362,6 @@ quit_ardour() {
 # with the machine's remembered size removed, so that only the project can tell; then one set
 # to 75 % (the machine now remembers 75 %) and a new instance of each format added (tracks X
 # and Y): both open at 75 %.
-slot_of() { case $1 in V) echo 380;; L) echo 490;; X) echo 600;; Y) echo 710;; esac; }
 saved=
 for T in ${KELDORIX_ARDOUR_TRACKS:-V L}; do
   format_of $T
