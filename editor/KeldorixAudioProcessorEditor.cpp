@@ -3,6 +3,7 @@
 #include "common/WindowScale.h"
 #include "editor/EditorLayout.h"
 #include "editor/HostKeyboardFocus.h"
+#include "editor/HostWindowSizing.h"
 #include "editor/ValueText.h"
 #include "editor/WindowSizeSettings.h"
 
@@ -84,20 +85,18 @@ KeldorixAudioProcessorEditor::KeldorixAudioProcessorEditor (KeldorixAudioProcess
     // The size saved with this instance, or else the one last chosen on this machine; the
     // corner grip and the menu size the window within 75 % to 200 %, in its proportions.
     const auto savedScale = audioProcessor.getWindowScale();
-    scaleWhenOpened = savedScale > 0.0f ? savedScale : WindowSizeSettings::load();
+    rememberedScale = savedScale > 0.0f ? savedScale : WindowSizeSettings::load();
     setResizeLimits (juce::roundToInt (WindowScale::baseWidth * WindowScale::smallest), juce::roundToInt (WindowScale::baseHeight * WindowScale::smallest),
                      juce::roundToInt (WindowScale::baseWidth * WindowScale::largest), juce::roundToInt (WindowScale::baseHeight * WindowScale::largest));
     getConstrainer()->setFixedAspectRatio ((double) WindowScale::baseWidth / (double) WindowScale::baseHeight);
 
-    // Hosts may size the window too, but not the LV2's: an LV2 window the host lets the user
-    // size (Ardour 7, through its UI wrapper) grows when the plug-in asks but never shrinks,
-    // whereas one the user may not size follows each size the plug-in asks for.
-    setResizable (audioProcessor.wrapperType != juce::AudioProcessor::wrapperType_LV2, false);
+    // Hosts may size the window too, where they then follow it both ways.
+    setResizable (hostMaySizeWindow (audioProcessor.wrapperType, juce::File (juce::PluginHostType::getHostPath()).getFileName()), false);
     grip = std::make_unique<WindowGrip> (*this, getConstrainer());
     addAndMakeVisible (*grip);
     grip->placeInCorner (getWindowScale());
 
-    setWindowScale (scaleWhenOpened);
+    setWindowScale (rememberedScale);
 }
 
 KeldorixAudioProcessorEditor::~KeldorixAudioProcessorEditor()
@@ -111,9 +110,22 @@ KeldorixAudioProcessorEditor::~KeldorixAudioProcessorEditor()
     knobs.clear();
     setLookAndFeel (nullptr);
 
-    // New instances open at the size last chosen here.
-    if (const auto scale = getWindowScale(); std::abs (scale - scaleWhenOpened) > 0.001f)
-        WindowSizeSettings::save (scale);
+    if (isTimerRunning())
+        rememberSize();
+}
+
+void KeldorixAudioProcessorEditor::timerCallback()
+{
+    rememberSize();
+}
+
+void KeldorixAudioProcessorEditor::rememberSize()
+{
+    stopTimer();
+    const auto scale = getWindowScale();
+
+    if (WindowSizeSettings::save (scale))
+        rememberedScale = scale;
 }
 
 void KeldorixAudioProcessorEditor::paint (juce::Graphics& g)
@@ -161,6 +173,14 @@ void KeldorixAudioProcessorEditor::resized()
         grip->placeInCorner (scale);
 
     audioProcessor.setWindowScale (scale);
+
+    // New instances open at the size last chosen here, remembered once a change has settled (a
+    // drag sizes the window many times) rather than when the window closes: some hosts keep a
+    // closed window's view for as long as the plug-in lives (Ardour, a VST3's).
+    if (std::abs (scale - rememberedScale) > 0.001f)
+        startTimer (500);
+    else
+        stopTimer();
 
     // Some hosts size the window without asking for its proportions (Ardour's VST3 host, when
     // its window's frame is dragged). Once the host's change is done, the window takes the

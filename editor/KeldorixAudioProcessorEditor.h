@@ -19,7 +19,8 @@
 */
 class KeldorixAudioProcessorEditor : public juce::AudioProcessorEditor,
                                      public juce::ChangeListener,
-                                     private juce::KeyListener
+                                     private juce::KeyListener,
+                                     private juce::Timer
 {
 public:
     explicit KeldorixAudioProcessorEditor (KeldorixAudioProcessor&);
@@ -69,7 +70,7 @@ private:
     juce::SharedResourcePointer<SharedCommonData> sharedCommonData;
 
     Picture picture;
-    float scaleWhenOpened = 1.0f;
+    float rememberedScale = 1.0f;
     bool proportionsPending = false;
     std::unique_ptr<WindowGrip> grip;
 
@@ -88,6 +89,10 @@ private:
     };
 
     KeyboardFocusReturner keyboardFocusReturner;
+
+    /** Remembers the window's size for new instances once it has settled. */
+    void timerCallback() override;
+    void rememberSize();
 
     bool keyPressed (const juce::KeyPress&, juce::Component*) override;
     using juce::Component::keyPressed;

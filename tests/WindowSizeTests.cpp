@@ -1,3 +1,4 @@
+#include "editor/HostWindowSizing.h"
 #include "editor/KeldorixAudioProcessorEditor.h"
 #include "editor/WindowSizeSettings.h"
 #include "presets/TreeNames.h"
@@ -128,8 +129,30 @@ TEST (WindowSize, ANewInstanceOpensAtTheSizeLastChosenOnThisMachine)
         EXPECT_EQ (window.editor->getWidth(), c.width) << c.what;
     }
 
-    // A size chosen in a window is remembered when it closes.
+    // A size chosen in a window is remembered once it settles, with the window still open (some
+    // hosts keep a closed window's view), and new windows open at it; a window that opens at the
+    // size saved in its state changes nothing.
     settingsFile.deleteRecursively();
+    KeldorixAudioProcessor chooser;
+    Window chosen (chooser);
+    chosen.editor->setWindowScale (1.25f);
+    EXPECT_TRUE (runMessageLoopUntil ([] { return WindowSizeSettings::load() == 1.25f; }));
+
+    {
+        KeldorixAudioProcessor other;
+        Window window (other);
+        EXPECT_EQ (window.editor->getWidth(), 1205);
+
+        KeldorixAudioProcessor restored;
+        const auto state = stateWithScale (1.5);
+        restored.setStateInformation (state.getData(), (int) state.getSize());
+        Window project (restored);
+        EXPECT_EQ (project.editor->getWidth(), 1446);
+        runMessageLoopFor (800);
+        EXPECT_FLOAT_EQ (WindowSizeSettings::load(), 1.25f);
+    }
+
+    // A window closed before its size settles remembers it as it closes.
     {
         KeldorixAudioProcessor processor;
         Window window (processor);
@@ -238,6 +261,25 @@ TEST (WindowSize, TheLv2IsSizedByItsGripAndMenuButNotByTheHost)
     editor.setWindowScale (0.75f);
     EXPECT_EQ (editor.getWidth(), 723);
     EXPECT_EQ (editor.getHeight(), 262);
+}
+
+TEST (WindowSize, HostsThatCannotFollowBothWaysDoNotSizeTheWindow)
+{
+    using W = juce::AudioProcessor::WrapperType;
+    struct Case { W format; const char* host; bool hostMaySize; };
+    const Case cases[] {
+        { W::wrapperType_VST3,       "REAPER",           true },
+        { W::wrapperType_VST3,       "pluginval",        true },
+        { W::wrapperType_VST3,       "ardour-7.3.0~ds0", false },  // Debian's Ardour
+        { W::wrapperType_VST3,       "Ardour8.exe",      false },
+        { W::wrapperType_AudioUnit,  "Logic Pro X",      true },
+        { W::wrapperType_Standalone, "Keldorix",         true },
+        { W::wrapperType_LV2,        "ardour-7.3.0~ds0", false },
+        { W::wrapperType_LV2,        "jalv.gtk3",        false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (hostMaySizeWindow (c.format, c.host), c.hostMaySize) << c.host;
 }
 
 TEST (WindowSize, TheCornerGripShowsNearThePointerGrowsWithTheWindowAndSizesItInProportion)

@@ -18,12 +18,13 @@
 #                       and the menu still opens
 #   window-size         Window size > 150 % from the menu: the view and Ardour's window follow, and
 #                       keep that size when closed and opened again; then back to 100 %
+#   window-smaller      Window size > 75 %: the view and Ardour's window follow below the size the
+#                       window first opened at; then back to 100 %
 #   grip-shows          the corner grip shows with the pointer near the corner, not away from it
 #   window-grip         the corner grip dragged 241 pixels: the view and Ardour's window about 125 %,
 #                       in proportion; then back to 100 %
-#   host-size           Ardour's own window sized to 1300 x 500 plus its bar: the VST3's view takes
-#                       the proportions within it (1300 x 472) and Ardour's window follows; the
-#                       LV2's window, which the user does not size, stays at 964 x 350
+#   host-size           Ardour's own window sized to 1300 x 500 plus its bar: in Ardour the user
+#                       sizes the plug-in's window, not Ardour's, which stays at 964 x 350
 #   project-size        (at the end) the project saved with both at 150 % and opened again in a
 #                       new Ardour, the size remembered on the machine removed: both at 1446x525
 #   remembered-size     then one set to 75 %, and a new instance of each format added: each opens
@@ -143,6 +144,14 @@ rolls_after() {  # rolls_after X Y [drag]: click (or drag up 60 px) at X,Y, pres
   lua "loadfile(\"$W/rolling.lua\")()"
 }
 popups() { xwininfo -root -children | grep -c 'has no name\|": (' ; }
+menus() { xwininfo -root -children | grep -c '"menu": ' ; }
+wait_for() {  # wait_for SECONDS COMMAND...: until the command succeeds (true) or the time is up (false)
+  local end=$(($(date +%s) + $1)); shift
+  until "$@"; do [ "$(date +%s)" -ge $end ] && return 1; sleep 0.2; done
+}
+more_than() { [ "$("$1")" -gt "$2" ]; }      # more_than COUNTER N
+at_most() { [ "$("$1")" -le "$2" ]; }        # at_most COUNTER N
+seen() { echo "the keyboard with \"$(xdotool getwindowfocus getwindowname 2>/dev/null)\", $(menus) menu windows open"; }
 
 windows() { wmctrl -l | wc -l; }
 
@@ -222,15 +231,17 @@ for T in ${KELDORIX_ARDOUR_TRACKS:-V L}; do  # V: the VST3, L: the LV2
   if menu_opens $T; then
     import -window root "$W/shots/$F-menu.png"
     pass "$F menu-opens" "the preset menu is open 1.5 s after the click"
-    xdotool mousemove $((x + 536)) $((y + 179)); sleep 1.2
+    # "Insert", then its submenu's first item, "Acoustic", once the submenu is there.
+    m0=$(menus)
+    xdotool mousemove $((x + 536)) $((y + 179)); wait_for 5 more_than menus "$m0"; sleep 0.5
     xdotool mousemove $((x + 700)) $((y + 179)); sleep 0.2; xdotool mousemove $((x + 817)) $((y + 179)); sleep 0.5
     import -window root "$W/shots/$F-submenu.png"
-    xdotool click 1; sleep 1.5
+    xdotool click 1; wait_for 5 at_most menus "$((m0 - 1))"; sleep 1
     import -window root "$W/shots/$F-after-acoustic.png"
     if [ $T = V ]; then
-      r=$(room $T "$param")
+      r=$(room $T "$param"); [ "$r" = room=0.6300 ] || { sleep 2; r=$(room $T "$param"); }
       [ "$r" = room=0.6300 ] && pass "$F preset-loads" "Insert > Acoustic: Ardour shows Room size 0.63" \
-                             || fail "$F preset-loads" "after choosing Insert > Acoustic, Ardour shows $r (Acoustic is 0.63)"
+                             || fail "$F preset-loads" "after choosing Insert > Acoustic, Ardour shows $r (Acoustic is 0.63); $(seen) (shots/$F-submenu.png, $F-after-acoustic.png)"
     else
       # Ardour's controls do not follow an LV2's own changes (see the README's Known issues):
       # what the plug-in holds is read from the state Ardour saves with the session.
@@ -253,12 +264,13 @@ for T in ${KELDORIX_ARDOUR_TRACKS:-V L}; do  # V: the VST3, L: the LV2
     xdotool mousemove $((x + 545)) $((y + row)) click 1; sleep 1.5
     import -window root "$W/shots/$F-$name.png"
     if [ "$(windows)" -le "$n0" ]; then fail "$F $name" "no dialog 1.5 s after choosing it (shots/$F-$name.png)"; continue; fi
-    xdotool key Escape; sleep 1.5
+    xdotool key Escape; wait_for 5 at_most windows "$n0"; sleep 1
     if [ "$(windows)" -gt "$n0" ]; then fail "$F $name" "Escape did not close the dialog"; wmctrl -c "$(wmctrl -l | awk 'NF < 4 || $4 == "N/A" {print $1}' | head -1)"; sleep 1; continue; fi
+    keyboard=$(seen)
     xdotool key space; sleep 1
     r=$(lua "loadfile(\"$W/rolling.lua\")()")
     [ "$r" = rolling=true ] && pass "$F $name" "the dialog opened, stayed open, closed with Escape, and then Space reached Ardour" \
-                            || fail "$F $name" "after the dialog closed, Space does not reach Ardour ($r)"
+                            || fail "$F $name" "after the dialog closed, Space does not reach Ardour ($r; before Space: $keyboard)"
   done
 
   reopened=0
@@ -289,6 +301,14 @@ for T in ${KELDORIX_ARDOUR_TRACKS:-V L}; do  # V: the VST3, L: the LV2
     # Moved where the larger window fits on the screen, so that the submenu opens to the right.
     wmctrl -r "$T: Keldorix" -e 0,100,60,-1,-1; sleep 1; view_in $T 1446x525
     choose_size $T 2 150; back_to_100 || fail "$F window-size" "back to 100 %: the view is ${w:-?}x${h:-?} in Ardour's ${aw:-?}x${ah:-?}"
+    # Smaller than the window first opened: a host may keep its window at least that large.
+    if choose_size $T 1 && view_in $T 723x262 && window_fits $T; then
+      pass "$F window-smaller" "Window size > 75 %: the view and Ardour's window at 723x262, smaller than at first"
+    else
+      import -window root "$W/shots/$F-size-75.png"
+      fail "$F window-smaller" "after Window size > 75 %, the view is ${w:-?}x${h:-?} in Ardour's ${aw:-?}x${ah:-?}, not 723x262 (shots/$F-size-75.png)"
+    fi
+    choose_size $T 2 75; back_to_100 || fail "$F window-smaller" "back to 100 %: the view is ${w:-?}x${h:-?} in Ardour's ${aw:-?}x${ah:-?}"
 
     # The grip in the corner, dragged 241 pixels right: Ardour's window follows, in proportion.
     wmctrl -r "$T: Keldorix" -e 0,100,60,-1,-1; sleep 1; view_in $T
@@ -310,14 +330,13 @@ for T in ${KELDORIX_ARDOUR_TRACKS:-V L}; do  # V: the VST3, L: the LV2
     fi
     choose_size $T 2 125; back_to_100 || fail "$F window-grip" "back to 100 %: the view is ${w:-?}x${h:-?} in Ardour's ${aw:-?}x${ah:-?}"
 
-    # Ardour's own window sized to 1300 x 500 (and its bar): Ardour sizes a VST3's view without
-    # asking its proportions, and the view then asks for 1300 x 472; an LV2's window, which the
-    # user does not size, stays as it is.
+    # Ardour's own window sized to 1300 x 500 (and its bar): Ardour cannot shrink a window it
+    # lets the user size (below its first size for a VST3, at all for an LV2), so in Ardour the
+    # window sizes itself, Ardour's follows, and the user does not size Ardour's: it stays as it is.
     wmctrl -r "$T: Keldorix" -e 0,100,60,1300,$((500 + ${bar[$F]:-0})); sleep 2
-    [ $T = V ] && expected=1300x472 || expected=964x350
+    expected=964x350
     if view_in $T $expected && window_fits $T; then
-      pass "$F host-size" "Ardour's window sized to 1300 x 500 and its bar: the view and Ardour's window at $expected"
-      [ $T = V ] && { choose_size $T 2 135; back_to_100 || fail "$F host-size" "back to 100 %: the view is ${w:-?}x${h:-?} in Ardour's ${aw:-?}x${ah:-?}"; }
+      pass "$F host-size" "Ardour's window sized to 1300 x 500 and its bar: the view and Ardour's window stay at $expected"
     else
       import -window root "$W/shots/$F-host-size.png"
       fail "$F host-size" "Ardour's window sized to 1300 x 500 and its bar: the view is ${w:-?}x${h:-?} in Ardour's ${aw:-?}x${ah:-?}, not $expected (shots/$F-host-size.png)"
