@@ -126,6 +126,10 @@ lua() {  # types Lua into the Scripting window and runs it; prints the last line
   [ -n "$win" ] || { echo "no-scripting-window"; return; }
   x=$(xwininfo -id "$win" | awk '/Absolute upper-left X/{print $4}'); y=$(xwininfo -id "$win" | awk '/Absolute upper-left Y/{print $4}')
   before=$(wc -l < "$LOG")
+  # A menu of ours left open by a failed step has the keyboard: closed first, and the Lua window
+  # raised, so that what is typed cannot reach Ardour's shortcuts instead.
+  for i in 1 2 3; do [ "$(menus)" -gt 0 ] || break; xdotool key Escape; sleep 0.3; done
+  wmctrl -i -a "$win"; sleep 0.2
   xdotool mousemove $((x + 300)) $((y + 150)) click 1; sleep 0.2
   xdotool key ctrl+a; sleep 0.1; xdotool key Delete; sleep 0.1
   xdotool type --delay 5 "$1"; sleep 0.2
