@@ -45,6 +45,55 @@ namespace
         }
     }
 
+    bool isWithin (::Display* display, ::Window window, ::Window ancestor)
+    {
+        auto* symbols = X11Symbols::getInstance();
+
+        for (auto current = window; current != 0;)
+        {
+            if (current == ancestor)
+                return true;
+
+            ::Window root = 0, parent = 0;
+            ::Window* children = nullptr;
+            unsigned int numChildren = 0;
+
+            if (symbols->xQueryTree (display, current, &root, &parent, &children, &numChildren) == 0)
+                return false;
+
+            if (children != nullptr)
+                symbols->xFree (children);
+
+            current = parent == root ? 0 : parent;
+        }
+
+        return false;
+    }
+
+    bool isOneOfOurWindows (::Window window)
+    {
+        for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+            if ((::Window) juce::ComponentPeer::getPeer (i)->getNativeHandle() == window)
+                return true;
+
+        return false;
+    }
+
+    /** Whether the keyboard is in a window that is neither ours nor in the host's window around
+        ours: the user has put it there (a click in another window also closes our menus). */
+    bool keyboardIsElsewhere (::Display* display, ::Window root, ::Window hostWindow)
+    {
+        ::Window focus = 0;
+        int revertTo = 0;
+        X11Symbols::getInstance()->xGetInputFocus (display, &focus, &revertTo);
+
+        // Where a closed menu or dialog of ours leaves it: nowhere, or the screen itself.
+        if (focus == None || focus == PointerRoot || focus == root)
+            return false;
+
+        return ! isOneOfOurWindows (focus) && ! isWithin (display, focus, hostWindow);
+    }
+
     void activateThroughWindowManager (::Display* display, ::Window root, ::Window window)
     {
         auto* symbols = X11Symbols::getInstance();
@@ -87,7 +136,7 @@ void returnKeyboardFocusToHost (juce::Component& componentInPluginWindow)
     ::Window root = 0;
     const auto hostWindow = findHostTopLevel (display, (::Window) peer->getNativeHandle(), root);
 
-    if (hostWindow == 0)
+    if (hostWindow == 0 || keyboardIsElsewhere (display, root, hostWindow))
         return;
 
     const auto windowManagerCheck = symbols->xInternAtom (display, "_NET_SUPPORTING_WM_CHECK", True);

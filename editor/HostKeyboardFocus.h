@@ -13,6 +13,8 @@
     window manager, gives that window the X focus).
 
     While one of our menus or dialogs is open it does nothing: the framework closes a menu as
-    soon as none of our windows holds the keyboard. Call it again once they have closed.
+    soon as none of our windows holds the keyboard. Call it again once they have closed. Nor does
+    it take the keyboard from another window the user has put it in (a click there, which also
+    closes our menu), which would send what they type there to the host's shortcuts.
     Elsewhere, and in windows of their own (the Standalone app), this does nothing. */
 void returnKeyboardFocusToHost (juce::Component& componentInPluginWindow);

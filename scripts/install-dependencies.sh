@@ -17,7 +17,7 @@ else
               libfreetype-dev libasound2-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev
               libxcursor-dev libxrender-dev libpng-dev libjpeg-dev
               libflac-dev libvorbis-dev libogg-dev
-              libgtest-dev libbenchmark-dev xvfb xauth imagemagick xdotool time clang libclang-rt-14-dev
+              libgtest-dev libbenchmark-dev xvfb xauth x11-utils imagemagick xdotool time clang libclang-rt-14-dev
               dpkg-dev lintian lilv-utils"
 fi
 

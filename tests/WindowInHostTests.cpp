@@ -154,3 +154,31 @@ TEST_F (WindowInHost, TheWholeWindowIsDrawnAgainWhenTheMenuOrADialogCloses)
     dialog->exitModalState (0);
     EXPECT_TRUE (runMessageLoopUntil ([&] { return probe.count > 0; }, 2000)) << "after the dialog";
 }
+
+TEST_F (WindowInHost, AMenuClosedByPuttingTheKeyboardInAnotherWindowLeavesItThere)
+{
+    // Another program's window; then our menu, open, and the keyboard put in that window (as a
+    // click there does), which closes the menu. Taking the keyboard back to the host would send
+    // what the user types there to the host's shortcuts.
+    juce::ChildProcess other;
+    ASSERT_TRUE (other.start ("xmessage -title keldorix-other-window -geometry +1100+600 other"));
+    juce::String otherWindow;
+    ASSERT_TRUE (runMessageLoopUntil ([&]
+    {
+        otherWindow = run ("xdotool search --name ^keldorix-other-window$").upToFirstOccurrenceOf ("\n", false, false);
+        return otherWindow.isNotEmpty();
+    }, 5000));
+
+    auto& desktop = juce::Desktop::getInstance();
+    const auto windowsBefore = desktop.getNumComponents();
+    clickAt (onScreen (EditorLayout::presetSelectorBounds));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return desktop.getNumComponents() > windowsBefore; }, 2000)) << "the menu opens";
+    runMessageLoopFor (200);
+
+    run ("xdotool windowfocus " + otherWindow);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return desktop.getNumComponents() == windowsBefore; }, 2000)) << "the menu closes";
+    runMessageLoopFor (500);
+    EXPECT_EQ (focusedWindow(), otherWindow);
+
+    other.kill();
+}

@@ -14,6 +14,8 @@
 #   load-dialog, save-as-dialog
 #                       "Load ..." or "Save as ..." chosen from the menu: the file dialog is open
 #                       1.5 s later, Escape closes it, and then Space reaches Ardour again
+#   keys-elsewhere      the menu open, a click in Ardour's Lua window closes it, and what is typed
+#                       next reaches that window (not Ardour's shortcuts)
 #   reopens             the window closed and opened again three times, the view there each time,
 #                       and the menu still opens
 #   window-size         Window size > 150 % from the menu: the view and Ardour's window follow, and
@@ -120,20 +122,27 @@ start_ardour() {  # Ardour on the session, maximised, its mixer and its Lua wind
 start_ardour
 import -window root "$W/shots/mixer.png"
 
-lua() {  # types Lua into the Scripting window and runs it; prints the last line it logged
-  local win x y before
+lua_window() {  # sets win lx ly: Ardour's Lua window and its place
   win=$(wmctrl -l | grep -F 'Lua - Ardour' | awk '{print $1}')
+  read -r lx ly < <(xwininfo -id "${win:-0}" 2>/dev/null | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}')
+}
+lua() {  # types Lua into the Scripting window and runs it; prints the last line it logged
+  lua_window
   [ -n "$win" ] || { echo "no-scripting-window"; return; }
-  x=$(xwininfo -id "$win" | awk '/Absolute upper-left X/{print $4}'); y=$(xwininfo -id "$win" | awk '/Absolute upper-left Y/{print $4}')
-  before=$(wc -l < "$LOG")
   # A menu of ours left open by a failed step has the keyboard: closed first, and the Lua window
   # raised, so that what is typed cannot reach Ardour's shortcuts instead.
   for i in 1 2 3; do [ "$(menus)" -gt 0 ] || break; xdotool key Escape; sleep 0.3; done
   wmctrl -i -a "$win"; sleep 0.2
-  xdotool mousemove $((x + 300)) $((y + 150)) click 1; sleep 0.2
+  xdotool mousemove $((lx + 300)) $((ly + 150)) click 1; sleep 0.2
+  typed_lua "$1"
+}
+typed_lua() {  # types Lua wherever the keyboard is, runs what the Lua window holds; its last log line
+  local before
+  lua_window
+  before=$(wc -l < "$LOG")
   xdotool key ctrl+a; sleep 0.1; xdotool key Delete; sleep 0.1
   xdotool type --delay 5 "$1"; sleep 0.2
-  xdotool mousemove $((x + 18)) $((y + 347)) click 1; sleep 1
+  xdotool mousemove $((lx + 18)) $((ly + 347)) click 1; sleep 1
   [ "$(wc -l < "$LOG")" -gt "$before" ] && tail -1 "$LOG" || echo "no-answer"
 }
 rolls_after() {  # rolls_after X Y [drag]: click (or drag up 60 px) at X,Y, press Space, is Ardour rolling?
@@ -276,6 +285,18 @@ for T in ${KELDORIX_ARDOUR_TRACKS:-V L}; do  # V: the VST3, L: the LV2
     [ "$r" = rolling=true ] && pass "$F $name" "the dialog opened, stayed open, closed with Escape, and then Space reached Ardour" \
                             || fail "$F $name" "after the dialog closed, Space does not reach Ardour ($r; before Space: $keyboard)"
   done
+
+  # The menu open, then a click in another of Ardour's windows (its Lua window) closes it: the
+  # keyboard stays there, so what is typed there does not go to Ardour's shortcuts.
+  if menu_opens $T; then
+    lua_window; xdotool mousemove $((lx + 300)) $((ly + 150)) click 1; sleep 0.7
+    keyboard=$(seen)
+    r=$(typed_lua "loadfile(\"$W/rolling.lua\")()")
+    [ "$r" = rolling=false ] && pass "$F keys-elsewhere" "the menu closed by a click in Ardour's Lua window: what is typed next reaches that window" \
+                             || fail "$F keys-elsewhere" "the menu closed by a click in Ardour's Lua window: what is typed next does not reach it ($r; $keyboard)"
+  else
+    fail "$F keys-elsewhere" "the preset menu did not open"; xdotool key Escape
+  fi
 
   reopened=0
   for round in 1 2 3; do
