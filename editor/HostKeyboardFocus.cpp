@@ -15,30 +15,41 @@ namespace
         return value.success && value.actualType != 0;
     }
 
+    /** A window's parent (0 if the server does not know the window), and the screen's root. */
+    ::Window parentOf (::Display* display, ::Window window, ::Window& root)
+    {
+        auto* symbols = X11Symbols::getInstance();
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned int numChildren = 0;
+
+        if (symbols->xQueryTree (display, window, &root, &parent, &children, &numChildren) == 0)
+            return 0;
+
+        if (children != nullptr)
+            symbols->xFree (children);
+
+        return parent;
+    }
+
     /** The host's top-level window around ours: the nearest ancestor that the window manager
         manages (it carries WM_STATE), or without a window manager the one just below the root. */
     ::Window findHostTopLevel (::Display* display, ::Window window, ::Window& root)
     {
-        auto* symbols = X11Symbols::getInstance();
-        const auto wmState = symbols->xInternAtom (display, "WM_STATE", True);
+        const auto wmState = X11Symbols::getInstance()->xInternAtom (display, "WM_STATE", True);
         ::Window topLevel = 0;
 
         for (auto current = window;;)
         {
-            ::Window parent = 0;
-            ::Window* children = nullptr;
-            unsigned int numChildren = 0;
+            const auto parent = parentOf (display, current, root);
 
-            if (symbols->xQueryTree (display, current, &root, &parent, &children, &numChildren) == 0)
+            if (parent == 0)
                 return 0;
-
-            if (children != nullptr)
-                symbols->xFree (children);
 
             if (current != window && wmState != 0 && hasProperty (display, current, wmState))
                 return current;
 
-            if (parent == 0 || parent == root)
+            if (parent == root)
                 return topLevel;
 
             topLevel = current = parent;
@@ -47,25 +58,11 @@ namespace
 
     bool isWithin (::Display* display, ::Window window, ::Window ancestor)
     {
-        auto* symbols = X11Symbols::getInstance();
+        ::Window root = 0;
 
-        for (auto current = window; current != 0;)
-        {
+        for (auto current = window; current != 0 && current != root; current = parentOf (display, current, root))
             if (current == ancestor)
                 return true;
-
-            ::Window root = 0, parent = 0;
-            ::Window* children = nullptr;
-            unsigned int numChildren = 0;
-
-            if (symbols->xQueryTree (display, current, &root, &parent, &children, &numChildren) == 0)
-                return false;
-
-            if (children != nullptr)
-                symbols->xFree (children);
-
-            current = parent == root ? 0 : parent;
-        }
 
         return false;
     }

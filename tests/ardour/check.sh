@@ -164,6 +164,7 @@ wait_for() {  # wait_for SECONDS COMMAND...: until the command succeeds (true) o
 }
 more_than() { [ "$("$1")" -gt "$2" ]; }      # more_than COUNTER N
 at_most() { [ "$("$1")" -le "$2" ]; }        # at_most COUNTER N
+keyboard_in_dialog() { xdotool getwindowfocus getwindowname 2>/dev/null | grep -q '^Load preset\.\.\.$\|^Save preset as\.\.\.$'; }
 seen() { echo "the keyboard with \"$(xdotool getwindowfocus getwindowname 2>/dev/null)\", $(menus) menu windows open"; }
 
 windows() { wmctrl -l | wc -l; }
@@ -277,6 +278,7 @@ for T in ${KELDORIX_ARDOUR_TRACKS:-V L}; do  # V: the VST3, L: the LV2
     xdotool mousemove $((x + 545)) $((y + row)) click 1; sleep 1.5
     import -window root "$W/shots/$F-$name.png"
     if [ "$(windows)" -le "$n0" ]; then fail "$F $name" "no dialog 1.5 s after choosing it (shots/$F-$name.png)"; continue; fi
+    if ! wait_for 5 keyboard_in_dialog; then fail "$F $name" "the dialog is open but does not have the keyboard: $(seen) (shots/$F-$name.png)"; fi
     xdotool key Escape; wait_for 5 at_most windows "$n0"; sleep 1
     if [ "$(windows)" -gt "$n0" ]; then fail "$F $name" "Escape did not close the dialog"; wmctrl -c "$(wmctrl -l | awk 'NF < 4 || $4 == "N/A" {print $1}' | head -1)"; sleep 1; continue; fi
     keyboard=$(seen)
