@@ -182,9 +182,9 @@ void KeldorixAudioProcessorEditor::resized()
     else
         stopTimer();
 
-    // Some hosts size the window without asking for its proportions (Ardour's VST3 host, when
-    // its window's frame is dragged). Once the host's change is done, the window takes the
-    // largest proportional size within the host's, and asks the host for it.
+    // A host may size the window without asking for its proportions (as Ardour's VST3 host does
+    // with a resizable view when its window's frame is dragged). Once the host's change is done,
+    // the window takes the largest proportional size within the host's, and asks the host for it.
     const auto proportionalHeight = (float) getWidth() * (float) WindowScale::baseHeight / (float) WindowScale::baseWidth;
 
     if (std::abs ((float) getHeight() - proportionalHeight) > 1.0f && ! proportionsPending)
