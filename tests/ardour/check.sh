@@ -164,8 +164,9 @@ wait_for() {  # wait_for SECONDS COMMAND...: until the command succeeds (true) o
 }
 more_than() { [ "$("$1")" -gt "$2" ]; }      # more_than COUNTER N
 at_most() { [ "$("$1")" -le "$2" ]; }        # at_most COUNTER N
-keyboard_in_dialog() { xdotool getwindowfocus getwindowname 2>/dev/null | grep -q '^Load preset\.\.\.$\|^Save preset as\.\.\.$'; }
-seen() { echo "the keyboard with \"$(xdotool getwindowfocus getwindowname 2>/dev/null)\", $(menus) menu windows open"; }
+keyboard_window() { xdotool getwindowfocus getwindowname 2>/dev/null; }  # the name of the window with the keyboard
+keyboard_in_dialog() { keyboard_window | grep -q '^Load preset\.\.\.$\|^Save preset as\.\.\.$'; }
+seen() { echo "the keyboard with \"$(keyboard_window)\", $(menus) menu windows open"; }
 
 windows() { wmctrl -l | wc -l; }
 
@@ -361,12 +362,11 @@ for T in ${KELDORIX_ARDOUR_TRACKS:-V L}; do  # V: the VST3, L: the LV2
     # lets the user size (below its first size for a VST3, at all for an LV2), so in Ardour the
     # window sizes itself, Ardour's follows, and the user does not size Ardour's: it stays as it is.
     wmctrl -r "$T: Keldorix" -e 0,100,60,1300,$((500 + ${bar[$F]:-0})); sleep 2
-    expected=964x350
-    if view_in $T $expected && window_fits $T; then
-      pass "$F host-size" "Ardour's window sized to 1300 x 500 and its bar: the view and Ardour's window stay at $expected"
+    if view_in $T 964x350 && window_fits $T; then
+      pass "$F host-size" "Ardour's window sized to 1300 x 500 and its bar: the view and Ardour's window stay at 964x350"
     else
       import -window root "$W/shots/$F-host-size.png"
-      fail "$F host-size" "Ardour's window sized to 1300 x 500 and its bar: the view is ${w:-?}x${h:-?} in Ardour's ${aw:-?}x${ah:-?}, not $expected (shots/$F-host-size.png)"
+      fail "$F host-size" "Ardour's window sized to 1300 x 500 and its bar: the view is ${w:-?}x${h:-?} in Ardour's ${aw:-?}x${ah:-?}, not 964x350 (shots/$F-host-size.png)"
       choose_size $T 2 100; back_to_100
     fi
   else
