@@ -23,7 +23,12 @@ namespace
         double getCurrentValue() const override                     { return knob.value; }
         juce::String getCurrentValueAsString() const override       { return knob.valueText; }
         void setValue (double newValue) override                    { knob.proposeStep ((float) newValue); }
-        void setValueAsString (const juce::String& text) override   { knob.proposeStep (knob.valueFromText (text)); }
+        void setValueAsString (const juce::String& text) override
+        {
+            if (const auto proposed = knob.valueFromText (text))
+                knob.proposeStep (*proposed);
+        }
+
         AccessibleValueRange getRange() const override              { return { { 0.0, 1.0 }, 0.01 }; }
 
     private:

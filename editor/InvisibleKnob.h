@@ -3,6 +3,7 @@
 #include "editor/FocusableControl.h"
 
 #include <functional>
+#include <optional>
 
 /** A control over a knob painted in the background picture: it draws only a rotated pointer,
     and turns vertical left-button drags and double-clicks into proposals for its owner.
@@ -50,8 +51,9 @@ public:
     /** The value as the readout shows it, for screen readers. */
     juce::String valueText;
 
-    /** Reads a value a screen reader sets as text, in the knob's own unit. */
-    std::function<float (const juce::String&)> valueFromText = [] (const juce::String& text) { return text.getFloatValue(); };
+    /** Reads a value a screen reader sets as text, in the knob's own unit; nothing when the
+        text is not a value, which leaves the knob as it is. */
+    std::function<std::optional<float> (const juce::String&)> valueFromText = [] (const juce::String&) { return std::optional<float>(); };
 
     /** Tells assistive technology that the value changed, from whatever source. */
     void notifyValueChanged();

@@ -38,10 +38,20 @@ namespace ValueText
         return (rounded > 0.0 ? "+" : "") + juce::String (rounded == 0.0 ? 0.0 : rounded, 1) + " dB";
     }
 
-    float parseForParameter (int index, const juce::String& text)
+    std::optional<float> parseForParameter (int index, const juce::String& text)
     {
         const auto trimmed = text.trim();
         const auto number = trimmed.getDoubleValue();
+
+        // The framework reads any text as a number, "loud" as 0: only text that starts with
+        // one (after a sign) is taken.
+        const auto digits = trimmed.trimCharactersAtStart ("+-");
+        const auto isNumber = juce::CharacterFunctions::isDigit (digits[0])
+                           || (digits[0] == '.' && juce::CharacterFunctions::isDigit (digits[1]));
+        const auto isMinusInfinity = index == ParameterIndex::output && trimmed.startsWithIgnoreCase ("-inf");
+
+        if (! isNumber && ! isMinusInfinity)
+            return std::nullopt;
 
         const auto value = [&]
         {
@@ -53,7 +63,7 @@ namespace ValueText
                 case ParameterIndex::output:
                 {
                     // The output curve (20^(2 v) - 1) / 19, solved for v.
-                    if (trimmed.startsWithIgnoreCase ("-inf"))
+                    if (isMinusInfinity)
                         return 0.0;
 
                     const auto gain = juce::Decibels::decibelsToGain (number, -1000.0);

@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 /** A parameter's value in the unit a user thinks in, for the window's readout: room size,
     damping, width and dry/wet in percent, predelay in milliseconds, output in decibels. Hosts
     keep showing the plain 0 to 1 values. */
@@ -24,6 +26,7 @@ namespace ValueText
 
     /** The inverse, for a value a screen reader sets as text: the number is read in the
         parameter's unit whether or not the unit is written ("50 %" or "50", "200 ms",
-        "-6 dB", "-inf dB"), and the result put on the parameters' steps of 0.01 within 0 to 1. */
-    float parseForParameter (int index, const juce::String& text);
+        "-6 dB", "-inf dB"), and the result put on the parameters' steps of 0.01 within 0 to 1.
+        Nothing for text that is not a number ("loud"). */
+    std::optional<float> parseForParameter (int index, const juce::String& text);
 }

@@ -33,9 +33,8 @@ void PresetValues::loadFromTree (const juce::ValueTree& tree)
 
 float PresetValues::valueFromTree (const juce::ValueTree& tree, const ParameterInfo& parameter)
 {
-    // A value that is missing, not finite (the reader leaves such numbers out) or too large
-    // for a float takes the default; any other is limited to the parameter's range, so that
-    // the mirror and the audio use the value the host shows.
+    // A value that is missing or unreadable takes the default, and so does a number beyond the
+    // float range, which cannot even be narrowed to a float.
     const auto* stored = tree.getPropertyPointer (parameter.id);
 
     if (stored == nullptr)
@@ -43,8 +42,8 @@ float PresetValues::valueFromTree (const juce::ValueTree& tree, const ParameterI
 
     const auto value = (double) *stored;
 
-    if (! std::isfinite (value) || std::abs (value) > (double) std::numeric_limits<float>::max())
+    if (std::abs (value) > (double) std::numeric_limits<float>::max())
         return parameter.defaultValue;
 
-    return juce::jlimit (0.0f, 1.0f, (float) value);
+    return limitedValue (parameter, (float) value);
 }

@@ -26,9 +26,9 @@ public:
     /** Takes the six values from a tree, with defaults for missing ones. Any thread. */
     void loadFromTree (const juce::ValueTree& tree);
 
-    /** A parameter's value in a tree, narrowed to float and limited to 0 to 1; its default when
-        absent or unreadable, or when the stored number is not finite as a float (which would
-        otherwise reach the audio as NaN). */
+    /** A parameter's value in a tree, narrowed to float and limited as every value from
+        outside is (limitedValue); its default when absent or unreadable, or when the stored
+        number is not finite as a float. */
     static float valueFromTree (const juce::ValueTree& tree, const ParameterInfo& parameter);
 
 private:

@@ -45,6 +45,29 @@ namespace
         return valid.toUTF8();
     }
 
+    /** The framework's compressed integer: a size byte, whose top bit is the sign, then up to
+        four little-endian bytes of the magnitude. The same as InputStream::readCompressedInt
+        for everything OutputStream::writeCompressedInt writes, -2147483648 included, but
+        negated as an unsigned number: the framework negates the int, which is undefined for
+        a magnitude of 2^31 (and damaged data can hold any magnitude). */
+    int readCompressedInt (juce::InputStream& input)
+    {
+        const auto sizeByte = (juce::uint8) input.readByte();
+        const auto numBytes = sizeByte & 0x7f;
+
+        if (sizeByte == 0 || numBytes > 4)
+            return 0;
+
+        juce::uint8 bytes[4] = {};
+
+        if (input.read (bytes, numBytes) != numBytes)
+            return 0;
+
+        const auto magnitude = (juce::uint32) bytes[0] | (juce::uint32) bytes[1] << 8
+                             | (juce::uint32) bytes[2] << 16 | (juce::uint32) bytes[3] << 24;
+        return (int) ((sizeByte & 0x80) != 0 ? 0u - magnitude : magnitude);
+    }
+
     class BoundedTreeReader
     {
     public:
@@ -64,7 +87,7 @@ namespace
             }
 
             juce::ValueTree tree (type);
-            const auto numProperties = input.readCompressedInt();
+            const auto numProperties = readCompressedInt (input);
 
             if (numProperties < 0)
                 return tree;
@@ -90,7 +113,7 @@ namespace
             }
 
             // A child without a type (which includes the end of the data) ends the children.
-            const auto numChildren = input.readCompressedInt();
+            const auto numChildren = readCompressedInt (input);
 
             for (int i = 0; i < numChildren && ! failed; ++i)
             {
@@ -144,7 +167,7 @@ namespace
 
         juce::var readVar (int depth)
         {
-            const auto numBytes = input.readCompressedInt();
+            const auto numBytes = readCompressedInt (input);
 
             if (numBytes <= 0)
                 return {};
@@ -185,7 +208,7 @@ namespace
                     }
 
                     juce::Array<juce::var> elements;
-                    const auto count = input.readCompressedInt();
+                    const auto count = readCompressedInt (input);
 
                     // Each element takes at least one byte; past the end there are none.
                     for (int i = 0; i < count && ! input.isExhausted() && ! failed; ++i)

@@ -16,7 +16,7 @@ KeldorixAudioProcessor::KeldorixAudioProcessor()
     {
         root->addChild (std::make_unique<juce::AudioParameterFloat> (info.id,
                                                                      info.name,
-                                                                     juce::NormalisableRange<float> (0.0f, 1.0f, 0.01f),
+                                                                     parameterRange(),
                                                                      info.defaultValue));
     }
 
@@ -131,13 +131,8 @@ void KeldorixAudioProcessor::setStateInformation (const void* data, int sizeInBy
 {
     const auto tree = data != nullptr ? readTreeFromData (data, (size_t) juce::jmax (0, sizeInBytes))
                                       : juce::ValueTree();
-    // Each value goes to the host already snapped to its parameter's steps, as the host keeps
-    // it, so that the mirror, written once by the parameter's listener, holds the same.
     for (const auto& info : parameterTable)
-    {
-        auto& parameter = *static_cast<juce::RangedAudioParameter*> (getParameters()[info.index]);
-        parameter.setValueNotifyingHost (parameter.convertTo0to1 (parameter.convertFrom0to1 (PresetValues::valueFromTree (tree, info))));
-    }
+        setValueFromOutside (info.index, PresetValues::valueFromTree (tree, info));
 
     // A project file can come from anyone, and "Save" overwrites the preset file without
     // asking: only an absolute path to a preset file becomes the document's file.
@@ -155,15 +150,36 @@ void KeldorixAudioProcessor::setStateInformation (const void* data, int sizeInBy
 //==============================================================================
 void KeldorixAudioProcessor::parameterValueChanged (int parameterIndex, float newValue)
 {
-    presetValues[(size_t) parameterIndex].store (newValue);
+    const auto value = limitedValue (parameterTable[(size_t) parameterIndex], newValue);
+    presetValues[(size_t) parameterIndex].store (value);
+
+    // A value beyond the range, or not a number, from a host: the parameter holds the value in
+    // use at once, and the timer tells the host, from the message thread (the formats do not
+    // pass a change made inside the host's own call back to it).
+    if (! (value == newValue))
+    {
+        getParameters()[parameterIndex]->setValue (value);
+        valuesToReport.fetch_or (1u << parameterIndex);
+    }
+
     dspUpdatePending = true;
     uiUpdatePending = true;
+}
+
+void KeldorixAudioProcessor::setValueFromOutside (int parameterIndex, float value)
+{
+    getParameters()[parameterIndex]->setValueNotifyingHost (snappedValue (limitedValue (parameterTable[(size_t) parameterIndex], value)));
 }
 
 void KeldorixAudioProcessor::parameterGestureChanged (int, bool) {}
 
 void KeldorixAudioProcessor::timerCallback()
 {
+    if (const auto toReport = valuesToReport.exchange (0); toReport != 0)
+        for (const auto& info : parameterTable)
+            if ((toReport & (1u << info.index)) != 0)
+                getParameters()[info.index]->setValueNotifyingHost (presetValues[(size_t) info.index].load());
+
     if (uiUpdatePending.exchange (false))
         sendChangeMessage();
 }
@@ -178,7 +194,7 @@ void KeldorixAudioProcessor::storeParametersInPreset()
 void KeldorixAudioProcessor::applyPresetToParameters()
 {
     for (const auto& info : parameterTable)
-        getParameters()[info.index]->setValueNotifyingHost (presetValues[(size_t) info.index].load());
+        setValueFromOutside (info.index, presetValues[(size_t) info.index].load());
 }
 
 void KeldorixAudioProcessor::loadPreset (const juce::String& path)

@@ -49,9 +49,16 @@ public:
 
     void timerCallback() override;
 
+    /** Gives a parameter a value from outside the host's own parameter calls (a host state, a
+        preset file, an LV2 port): limited (limitedValue) and put on the parameter's steps as
+        the host keeps it, so that what plays is what the host shows and what a reopened
+        project brings back. Informs the host. Message thread. */
+    void setValueFromOutside (int parameterIndex, float value);
+
     /** Copies the parameters' current values into the preset. Message thread. */
     void storeParametersInPreset();
-    /** Gives the preset's values to the parameters, informing the host. Message thread. */
+    /** Gives the preset's values to the parameters, as values from outside, informing the
+        host. Message thread. */
     void applyPresetToParameters();
     /** Loads a preset file, or asks for one when the path is empty. Message thread. */
     void loadPreset (const juce::String& path);
@@ -113,6 +120,10 @@ private:
     std::atomic<bool> windowRepaintPending { false };
 
     std::atomic<float> windowScale { 0.0f };
+
+    /** One bit for each parameter whose host sent a value that had to be limited; the timer
+        tells the host the value in use. */
+    std::atomic<juce::uint32> valuesToReport { 0 };
 
     std::array<float, numParameters> valuesInUse() const noexcept;
     void presetLoaded (const juce::Result& result);

@@ -1,13 +1,16 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need, skipping those already there.
 # With "windows", those of the Windows cross-build and its run under Wine instead; with "ardour"
-# or "audacity", those of the check in that host.
+# or "audacity", those of the check in that host, with the LADSPA and LV2 collections a Linux
+# musician's machine has, so that the checks run among other plug-ins as a user's host does.
 set -eu
 
+otherPlugins="swh-plugins cmt tap-plugins calf-plugins dragonfly-reverb-lv2"
+
 if [ "${1:-}" = ardour ]; then
-    packages="ardour xvfb xauth openbox wmctrl x11-utils xdotool imagemagick"
+    packages="ardour xvfb xauth openbox wmctrl x11-utils xdotool imagemagick $otherPlugins"
 elif [ "${1:-}" = audacity ]; then
-    packages="audacity xvfb xauth openbox wmctrl x11-utils imagemagick python3"
+    packages="audacity xvfb xauth openbox wmctrl x11-utils xdotool imagemagick python3 $otherPlugins"
 elif [ "${1:-}" = windows ]; then
     packages="cmake ninja-build juce-modules-source googletest dpkg-dev
               g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev

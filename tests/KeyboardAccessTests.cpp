@@ -206,4 +206,15 @@ TEST_F (KeyboardAccess, ScreenReadersSetValuesAsTextInEachKnobsOwnUnit)
         EXPECT_NEAR (valueOf (c.index), c.expected, 1.0e-6f) << c.text;
         EXPECT_EQ (value->getCurrentValueAsString(), ValueText::forParameter (c.index, valueOf (c.index), processor.getSampleRate())) << c.text;
     }
+
+    // Text that is not a number leaves the value as it is (the framework reads it as 0).
+    for (const auto index : { (int) ParameterIndex::roomSize, (int) ParameterIndex::predelay, (int) ParameterIndex::output })
+    {
+        for (const auto* text : { "loud", "", "dB", "inf", "- 6 dB" })
+        {
+            const auto before = valueOf (index);
+            editor->getKnob (index).getAccessibilityHandler()->getValueInterface()->setValueAsString (text);
+            EXPECT_EQ (valueOf (index), before) << parameterTable[(size_t) index].id << ": " << text;
+        }
+    }
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
     std::vector<float> mirrorOf (const KeldorixAudioProcessor& processor)
@@ -85,6 +87,25 @@ TEST (Parameters, MirrorIsUpdatedBeforeTheCallReturnsAndKeepsTheUnsnappedValue)
     }
 }
 
+TEST (Parameters, ValuesFromOutsideAreLimitedAndSnappedExactlyAsTheParameterHoldsThem)
+{
+    KeldorixAudioProcessor processor;
+    auto* parameter = processor.getParameters()[ParameterIndex::width];
+
+    for (int i = 0; i <= 10000; ++i)
+    {
+        const auto value = (float) i / 10000.0f;
+        parameter->setValue (value);
+        ASSERT_EQ (snappedValue (value), parameter->getValue()) << value;
+    }
+
+    const auto& width = parameterTable[ParameterIndex::width];
+    for (const auto& [value, limited] : { std::pair { 1.5f, 1.0f }, { -0.5f, 0.0f }, { 0.25f, 0.25f },
+                                          { std::numeric_limits<float>::quiet_NaN(), snappedValue (width.defaultValue) },
+                                          { std::numeric_limits<float>::infinity(), snappedValue (width.defaultValue) } })
+        EXPECT_EQ (limitedValue (width, value), limited) << value;
+}
+
 TEST (Parameters, IdentityProgramsAndMidiAnswers)
 {
     KeldorixAudioProcessor processor;
@@ -128,15 +149,20 @@ TEST (Parameters, PresetValuesMoveToAndFromTheParameters)
     KeldorixAudioProcessor processor;
     const std::vector<float> values { 0.11f, 0.22f, 0.33f, 0.44f, 0.55f, 0.66f };
 
-    // Applying passes each value through the parameter and its listener back into the mirror.
+    // Applying passes each value, on the parameters' steps, through the parameter and its
+    // listener back into the mirror.
     for (size_t i = 0; i < values.size(); ++i)
         processor.preset.values[i] = values[i];
     processor.preset.name = "Hall";
     processor.applyPresetToParameters();
 
+    std::vector<float> snapped;
+    for (const auto value : values)
+        snapped.push_back (snappedValue (value));
+
     for (int i = 0; i < numParameters; ++i)
-        EXPECT_NEAR (processor.getParameters()[i]->getValue(), values[(size_t) i], 1.0e-6f);
-    EXPECT_EQ (mirrorOf (processor), values);
+        EXPECT_EQ (processor.getParameters()[i]->getValue(), snapped[(size_t) i]);
+    EXPECT_EQ (mirrorOf (processor), snapped);
 
     // Storing takes the parameters' own, snapped values.
     processor.getParameters()[ParameterIndex::width]->setValueNotifyingHost (0.304f);

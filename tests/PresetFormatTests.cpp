@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
     juce::MemoryBlock bytesOf (const Preset& preset)
@@ -296,4 +298,42 @@ TEST (PresetFormat, TextIsAlwaysValidUtf8)
     EXPECT_EQ (tree["Name"].toString(), juce::String::fromUTF8 ("a\xef\xbf\xbd//\xef\xbf\xbd"));
     EXPECT_EQ (tree["LastPreset"].toString(), juce::String::fromUTF8 ("/x\xe2\x82\xac.r"));
     EXPECT_EQ (juce::File ("/" + tree["Name"].toString()).getFileName(), juce::String::fromUTF8 ("\xef\xbf\xbd"));
+}
+
+TEST (PresetFormat, ReadsCompressedNumbersLikeTheFrameworkWithoutOverflow)
+{
+    // A string property whose byte count is each number the framework's writer can produce:
+    // the text read, and whatever the rest of the stream then reads as, is the framework's.
+    const auto withCount = [] (int count)
+    {
+        juce::MemoryOutputStream out;
+        out.writeString ("T");
+        out.writeCompressedInt (1);
+        out.writeString ("Text");
+        out.writeCompressedInt (count);
+        out.write ("\x05" "abc\0" "\x01" "\x02", 7);
+        return out.getMemoryBlock();
+    };
+
+    for (const auto count : { 0, 1, 2, 4, 5, 127, 128, 255, 256, 65536, 1 << 24, std::numeric_limits<int>::max(),
+                              -1, -2, -256, -std::numeric_limits<int>::max() })
+    {
+        const auto block = withCount (count);
+        juce::MemoryInputStream input (block, false);
+        EXPECT_TRUE (readTreeFromData (block.getData(), block.getSize()).isEquivalentTo (juce::ValueTree::readFromStream (input)))
+            << "count " << count;
+    }
+
+    // -2^31, which the framework's reader negates as an int (undefined; the sanitizer build of
+    // the tests stops on it), reads as every other count below 1.
+    const std::vector<juce::uint8> intMin   { 'T', 0, 0x01, 0x01, 'X', 0, 0x84, 0x00, 0x00, 0x00, 0x80, 0x05, 'a', 0x00 };
+    const std::vector<juce::uint8> minusOne { 'T', 0, 0x01, 0x01, 'X', 0, 0x81, 0x01, 0x05, 'a', 0x00 };
+    const auto readBytes = [] (const std::vector<juce::uint8>& bytes) { return readTreeFromData (bytes.data(), bytes.size()); };
+    EXPECT_TRUE (readBytes (intMin).isEquivalentTo (readBytes (minusOne)));
+    EXPECT_TRUE (readBytes (intMin).hasProperty ("X"));
+
+    // Found by fuzzing: the same number as a value's byte count, deep in a damaged state.
+    juce::MemoryOutputStream found;
+    ASSERT_TRUE (juce::Base64::convertFromBase64 (found, "bAABdXQAAQUHAVJ2X091dHB1dAAAAP9tAAAAAPz/AAAAAAAAAAAAAAAAhAAAAICAgICAgIBlgICAgICAgICAgIAAAAAAzc3Nzc3NzQAAAAAAT3RoZXIAAQVSdl9XAA=="));
+    EXPECT_TRUE (readTreeFromData (found.getData(), found.getDataSize()).isValid());
 }

@@ -98,12 +98,8 @@ TEST (ValuesFromFiles, OutOfRangeAndNonFiniteValuesPlayAsTheLimitedPreset)
         const auto stateBytes = bytesOf (state);
         fromState.setStateInformation (stateBytes.getData(), (int) stateBytes.getSize());
 
-        // The same preset with the limited values, through each path: a host state snaps the
-        // values to the parameters' steps, a preset file keeps them as they are.
-        KeldorixAudioProcessor limited;
-        for (const auto& each : parameterTable)
-            limited.getParameters()[each.index]->setValueNotifyingHost (played[(size_t) each.index]);
-
+        // The same preset with the limited values, as a host state: a preset file's values and
+        // a host state's are both snapped to the parameters' steps, so both play as this.
         auto limitedTree = state.createCopy();
         for (const auto& each : parameterTable)
             limitedTree.setProperty (each.id, (double) played[(size_t) each.index], nullptr);
@@ -113,16 +109,14 @@ TEST (ValuesFromFiles, OutOfRangeAndNonFiniteValuesPlayAsTheLimitedPreset)
 
         for (auto* processor : { &fromFile, &fromState })
         {
-            EXPECT_FLOAT_EQ (processor->preset.values[(size_t) testCase.parameter].load(), testCase.played);
+            EXPECT_FLOAT_EQ (processor->preset.values[(size_t) testCase.parameter].load(), snappedValue (testCase.played));
             expectHostSeesWhatPlays (*processor, processor == &fromFile ? "file" : "state");
         }
 
-        const auto expected = render (limited);
-        const auto expectedFromState = render (limitedState);
+        const auto expected = render (limitedState);
         expectFinite (expected);
-        expectFinite (expectedFromState);
         EXPECT_TRUE (sameSamples (render (fromFile), expected)) << "preset file";
-        EXPECT_TRUE (sameSamples (render (fromState), expectedFromState)) << "host state";
+        EXPECT_TRUE (sameSamples (render (fromState), expected)) << "host state";
     }
 }
 
@@ -212,4 +206,40 @@ TEST (ValuesFromFiles, APresetPathThatIsNotARegularFileIsNotOpened)
         EXPECT_EQ (result.getErrorMessage(), "Cannot load") << path.getFullPathName();
         EXPECT_FLOAT_EQ (processor.getParameters()[ParameterIndex::width]->getValue(), 0.1f);
     }
+}
+
+TEST (ValuesFromFiles, AnOffGridPresetPlaysWhatTheHostShowsAndSavesAndReopensAsItPlays)
+{
+    // A hand-made preset between the parameters' 0.01 steps: the host shows 0.45 for 0.4537,
+    // so 0.45 is what plays, what the project saves and what it plays again once reopened.
+    const std::array<double, numParameters> stored { 0.4537, 0.123456, 0.999, 0.005, 0.3349, 0.6651 };
+    juce::ValueTree preset ("Keldorix_Preset");
+    for (const auto& info : parameterTable)
+        preset.setProperty (info.id, stored[(size_t) info.index], nullptr);
+
+    TemporaryFolder temp;
+    const auto file = temp / "Between.rvp";
+    const auto bytes = bytesOf (preset);
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    KeldorixAudioProcessor processor;
+    processor.loadPreset (file.getFullPathName());
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    const auto savedTree = readTreeFromData (saved.getData(), saved.getSize());
+
+    KeldorixAudioProcessor reopened;
+    reopened.setStateInformation (saved.getData(), (int) saved.getSize());
+
+    for (const auto& info : parameterTable)
+    {
+        const auto played = processor.preset.values[(size_t) info.index].load();
+        EXPECT_EQ (played, snappedValue ((float) stored[(size_t) info.index])) << info.id;
+        EXPECT_EQ (processor.getParameters()[info.index]->getValue(), played) << info.id;
+        EXPECT_EQ ((float) (double) savedTree[info.id], played) << info.id;
+        EXPECT_EQ (reopened.preset.values[(size_t) info.index].load(), played) << info.id;
+    }
+
+    EXPECT_TRUE (sameSamples (render (processor), render (reopened)));
 }

@@ -1,6 +1,6 @@
 """compare.py DRY WET REFERENCE INPUT_SECONDS : judges what Audacity made (WET) from DRY against
-what keldorix-render made from DRY (REFERENCE, 32-bit float). Prints one line; exits 1 when WET
-is not the reverberated sound."""
+what keldorix-render made from DRY (REFERENCE), all three 32-bit float WAV. Prints one line;
+exits 1 when WET is not the reverberated sound."""
 import math
 import struct
 import sys
@@ -26,8 +26,6 @@ def read(path):
     tag, channels, rate, bits = fmt
     if tag == 3 and bits == 32:
         values = struct.unpack("<%df" % (len(samples) // 4), samples)
-    elif tag == 1 and bits == 16:
-        values = [v / 32768.0 for v in struct.unpack("<%dh" % (len(samples) // 2), samples)]
     else:
         sys.exit("unexpected format in %s: %s" % (path, fmt))
     return rate, [values[c::channels] for c in range(channels)]
@@ -52,10 +50,11 @@ else:
     expected_gain = sum(r * d for c in range(2) for r, d in zip(reference[c][:start], dry[c][:start])) / sum(d * d for c in range(2) for d in dry[c][:start])
     changed = max(abs(w - d) for c in range(2) for w, d in zip(wet[c], dry[c]))
     tail = max(abs(w) for c in range(2) for w in wet[c][input_end + rate // 10:])
-    # Not to the bit: the export rounds to 16 bits, and the LV2 wrapper carries each value
-    # through its parameter's range, which can move it by one float step.
-    if worst > 0.002 or error > 1e-4 * signal:
-        problems.append("differs from keldorix-render's result by up to %.6f (error %.1f dB below the signal)"
+    # To the bit: Audacity exports the 32-bit floats the plug-in gave it, and keldorix-render
+    # runs the same signal chain on the same input floats, in blocks of another size, which
+    # the chain's result does not depend on.
+    if worst > 0.0:
+        problems.append("differs from keldorix-render's result by up to %.9f (error %.1f dB below the signal)"
                         % (worst, -10 * math.log10(max(error, 1e-30) / signal)))
     if abs(dry_gain - expected_gain) > 0.01:
         problems.append("has the dry sound at %.3f of the input, not %.3f" % (dry_gain, expected_gain))
@@ -68,5 +67,5 @@ if problems:
     print("the exported result " + "; ".join(problems))
     sys.exit(1)
 
-print("dry level %.3f as set, a tail after the tone (peak %.4f from 0.1 s after it), every sample within %.6f "
-      "of keldorix-render's (error %.1f dB below the signal)" % (dry_gain, tail, worst, -10 * math.log10(max(error, 1e-30) / signal)))
+print("dry level %.3f as set, a tail after the tone (peak %.4f from 0.1 s after it), every sample the same 32-bit "
+      "float as keldorix-render's" % (dry_gain, tail))

@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #if JUCE_WINDOWS
  #define NOMINMAX
@@ -22,6 +24,7 @@
 #endif
 
 #include <map>
+#include <optional>
 
 std::map<juce::String, juce::File> bundles;
 
@@ -171,6 +174,90 @@ TEST_P (HostedPlugin, StateMovesFromOneInstanceToAnother)
 
     for (const auto& info : parameterTable)
         EXPECT_NEAR (hostedParameter (*target.instance, info, isVst3())->getValue(), values[(size_t) info.index], 1.0e-6f) << info.id;
+}
+
+TEST_P (HostedPlugin, ValuesBeyondTheRangeOrNotANumberPlayAsTheirLimitedTwins)
+{
+    // A host's value beyond 0 to 1 plays as the nearest end, and one that is not a number as
+    // the parameter's default, as the host knows it: the same samples, to the bit, as when the
+    // host sends that value, and the host reads it back. Unlimited, a room size of 1.5 feeds its combs back by more than 1
+    // and grows without end, an output of -0.5 plays inverted, and NaN makes every sample NaN.
+    struct Case { int index; float sent; std::optional<float> limited; };
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] {
+        { ParameterIndex::roomSize, 1.5f,  1.0f },
+        { ParameterIndex::damping,  -0.5f, 0.0f },
+        { ParameterIndex::output,   -0.5f, 0.0f },
+        { ParameterIndex::output,   1.5f,  1.0f },
+        { ParameterIndex::roomSize, nan,   std::nullopt },   // the default
+        { ParameterIndex::dryWet,   nan,   std::nullopt },
+        { ParameterIndex::predelay, nan,   std::nullopt },
+    };
+
+    // Two seconds of noise at 48 kHz through a fresh instance given one value; what the host
+    // reads back once the plug-in has had time to tell it.
+    const auto play = [this] (int index, std::optional<float> value, float& readBack)
+    {
+        auto loaded = load();
+        auto& plugin = *loaded.instance;
+        auto* parameter = hostedParameter (plugin, parameterTable[(size_t) index], isVst3());
+
+        if (value.has_value())
+        {
+            parameter->setValueNotifyingHost (*value);
+        }
+        else
+        {
+            // Moved away first: the default as the host sends it, to a parameter that holds
+            // it, changes nothing.
+            parameter->setValueNotifyingHost (0.5f);
+            processOneBlock (plugin);
+            parameter->setValueNotifyingHost (parameter->getDefaultValue());
+        }
+
+        plugin.prepareToPlay (48000.0, 512);
+        juce::Random random (3);
+        juce::AudioBuffer<float> block (2, 512), played (2, 512 * 188);
+        juce::MidiBuffer midi;
+
+        for (int b = 0; b < 188; ++b)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 512; ++i)
+                    block.setSample (c, i, 2.0f * random.nextFloat() - 1.0f);
+
+            plugin.processBlock (block, midi);
+
+            for (int c = 0; c < 2; ++c)
+                played.copyFrom (c, b * 512, block, c, 0, 512);
+        }
+
+        plugin.releaseResources();
+
+        // LV2 carries values to and from the plug-in while it processes.
+        runMessageLoopFor (200);
+        processOneBlock (plugin);
+        runMessageLoopFor (100);
+        readBack = parameter->getValue();
+        return played;
+    };
+
+    for (const auto& c : cases)
+    {
+        float sentReadBack = 0.0f, limitedReadBack = 0.0f;
+        const auto sent = play (c.index, c.sent, sentReadBack);
+        const auto limited = play (c.index, c.limited, limitedReadBack);
+        const auto name = juce::String (parameterTable[(size_t) c.index].id) + " = " + juce::String (c.sent);
+
+        auto differing = 0;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < sent.getNumSamples(); ++i)
+                differing += sent.getSample (ch, i) == limited.getSample (ch, i) ? 0 : 1;
+
+        EXPECT_EQ (differing, 0) << name;
+        EXPECT_TRUE (std::isfinite (sent.getMagnitude (0, sent.getNumSamples()))) << name;
+        EXPECT_EQ (sentReadBack, limitedReadBack) << name;
+    }
 }
 
 TEST_P (HostedPlugin, ReverberatesAnImpulseAfterThePredelay)
@@ -430,6 +517,28 @@ TEST (HostedLv2, InstantiatesWithTheBlockSizeAsAudacityPassesIt)
     host.deactivate();
 }
 
+TEST (HostedLv2, HostsReadItsAuthorWithoutAnEmptyAddress)
+{
+    // As hosts read the bundle, through lilv: its lv2info. "env" starts whether or not lv2info
+    // is there, and says 127 when it is not.
+    juce::ChildProcess lv2info;
+    const auto bundleFolder = bundles["lv2"].getParentDirectory().getFullPathName();
+    ASSERT_TRUE (lv2info.start (juce::StringArray { "env", "LV2_PATH=" + bundleFolder, "lv2info", KELDORIX_LV2_URI }));
+    const auto description = lv2info.readAllProcessOutput();
+
+    if (lv2info.getExitCode() == 127)
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("CI", {}) == "true")
+            FAIL() << "lv2info is not installed (Debian's lilv-utils)";
+
+        GTEST_SKIP() << "lv2info is not installed (Debian's lilv-utils)";
+    }
+
+    ASSERT_EQ (lv2info.getExitCode(), 0u) << description;
+    EXPECT_TRUE (description.contains ("Author:            Orrin Fields")) << description;
+    EXPECT_FALSE (description.contains ("Author Email")) << description;
+}
+
 TEST (HostedLv2, ListsNoBlankPresetNoOptionalAudioPortNoEmptyAddressAndNoUserSizing)
 {
     // Hosts list every pset:Preset of the bundle in their preset menus.
@@ -440,18 +549,6 @@ TEST (HostedLv2, ListsNoBlankPresetNoOptionalAudioPortNoEmptyAddressAndNoUserSiz
     // An empty address would read as the file's own path.
     EXPECT_TRUE (dsp.contains ("foaf:name \"Orrin Fields\""));
     EXPECT_FALSE (dsp.contains ("foaf:mbox"));
-
-    // As hosts (through lilv) read it.
-    juce::ChildProcess lv2info;
-    const auto bundleFolder = bundles["lv2"].getParentDirectory().getFullPathName();
-
-    if (lv2info.start (juce::StringArray { "env", "LV2_PATH=" + bundleFolder, "lv2info", KELDORIX_LV2_URI }))
-    {
-        const auto description = lv2info.readAllProcessOutput();
-
-        if (description.contains ("Author:"))
-            EXPECT_FALSE (description.contains ("Author Email")) << description;
-    }
 
     // Hosts let the user size an LV2's window unless its UI says otherwise, and Ardour then
     // never shrinks it to the size the plug-in asks for (the window sizes itself from its own

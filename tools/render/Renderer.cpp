@@ -108,8 +108,14 @@ juce::Result render (const RenderSettings& settings, RenderStats& stats, const s
         values[(size_t) info.index] = info.defaultValue;
 
     if (settings.preset.isNotEmpty())
+    {
         if (const auto loaded = presetValues (settings.preset, values); loaded.failed())
             return loaded;
+
+        // As the plug-in loads a preset: on the parameters' steps.
+        for (auto& value : values)
+            value = snappedValue (value);
+    }
 
     for (const auto& [index, value] : settings.parameterValues)
         values[(size_t) index] = value;
