@@ -5,10 +5,13 @@
 
 #if JUCE_LINUX || JUCE_BSD
 
+#include <dlfcn.h>
+
 namespace
 {
     ::Display* frameworkDisplay = nullptr;
     XErrorHandler previousHandler = nullptr;
+    bool handlerInstalled = false;
 
     int handleXError (::Display* display, XErrorEvent* event)
     {
@@ -16,6 +19,17 @@ namespace
             return 0;
 
         return previousHandler != nullptr ? previousHandler (display, event) : 0;
+    }
+
+    /** Whoever installs a handler after ours calls ours for what is not theirs, and hosts unload
+        a plug-in's module with its last instance (LV2 hosts do): this module must then stay, or
+        the next X error jumps into code that is gone. */
+    void keepThisModuleLoaded()
+    {
+        Dl_info info;
+
+        if (dladdr (reinterpret_cast<void*> (&handleXError), &info) != 0 && info.dli_fname != nullptr)
+            dlopen (info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
     }
 }
 
@@ -29,33 +43,22 @@ HostXErrors::HostXErrors()
     if (display == nullptr)
         return;
 
-    // Errors of earlier requests still go where they went.
-    juce::X11Symbols::getInstance()->xSync (display, False);
+    // The framework opens its connection anew after it closed it with its last window.
     frameworkDisplay = display;
-    previousHandler = juce::X11Symbols::getInstance()->xSetErrorHandler (handleXError);
-    installed = true;
-}
 
-HostXErrors::~HostXErrors()
-{
-    if (! installed)
+    if (handlerInstalled)
         return;
 
-    auto* symbols = juce::X11Symbols::getInstance();
-    symbols->xSync (frameworkDisplay, False);
+    keepThisModuleLoaded();
 
-    // Someone who installed a handler after ours keeps it.
-    const auto current = symbols->xSetErrorHandler (previousHandler);
-
-    if (current != handleXError)
-        symbols->xSetErrorHandler (current);
-
-    frameworkDisplay = nullptr;
+    // Errors of earlier requests still go where they went.
+    juce::X11Symbols::getInstance()->xSync (display, False);
+    previousHandler = juce::X11Symbols::getInstance()->xSetErrorHandler (handleXError);
+    handlerInstalled = true;
 }
 
 #else
 
 HostXErrors::HostXErrors() = default;
-HostXErrors::~HostXErrors() = default;
 
 #endif

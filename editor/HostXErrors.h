@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** While a window of ours is open in a host on Linux, X errors on the framework's own
+/** Once a window of ours has opened in a host on Linux, X errors on the framework's own
     connection to the display go nowhere instead of to the host's handler.
 
     The framework installs no X error handler in a plug-in, and it and we ask about windows that
@@ -12,15 +12,16 @@
     (the host's own) still go to the handler that was there before. Elsewhere, and in the
     Standalone app, which has the framework's handler, this does nothing.
 
-    Editors hold it through a SharedResourcePointer, so it is installed while any is open. */
+    The handler is installed with the first window and stays for the life of the process, and so
+    does this module: the window the framework's wrapper holds our editor in is destroyed after
+    the editor, and another module (our other format, another plug-in) may have installed its
+    handler after ours and call ours for errors that are not its own, long after our last
+    instance is gone. */
 class HostXErrors
 {
 public:
     HostXErrors();
-    ~HostXErrors();
 
 private:
-    bool installed = false;
-
     JUCE_DECLARE_NON_COPYABLE (HostXErrors)
 };

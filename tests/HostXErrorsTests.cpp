@@ -32,7 +32,7 @@ namespace
     }
 }
 
-TEST (HostXErrors, TheFrameworksErrorsNeverReachTheHostsHandlerWhileAWindowIsOpenAndTheHostsStillDo)
+TEST (HostXErrors, TheFrameworksErrorsNeverReachTheHostsHandlerOnceAWindowOpenedAndTheHostsStillDo)
 {
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs a display (the test command runs this under Xvfb)";
@@ -45,23 +45,27 @@ TEST (HostXErrors, TheFrameworksErrorsNeverReachTheHostsHandlerWhileAWindowIsOpe
     const auto before = x->xSetErrorHandler (hostHandler);
     hostHandlerCalls = 0;
 
+    auto* hostDisplay = x->xOpenDisplay (nullptr);
+    ASSERT_NE (hostDisplay, nullptr);
+
     {
         HostXErrors whileAWindowIsOpen;
 
         askAboutAMissingWindow (frameworkDisplay);
         EXPECT_EQ (hostHandlerCalls, 0) << "the framework's error reached the host";
 
-        auto* hostDisplay = x->xOpenDisplay (nullptr);
-        ASSERT_NE (hostDisplay, nullptr);
         askAboutAMissingWindow (hostDisplay);
         EXPECT_EQ (hostHandlerCalls, 1) << "the host's own error must still reach its handler";
-        x->xCloseDisplay (hostDisplay);
     }
 
-    // With the last window closed, the host's handler is back as it was.
+    // The framework's window outlives our editor, so its errors stay away from the host with
+    // the last editor gone; the host's still reach it.
     askAboutAMissingWindow (frameworkDisplay);
+    EXPECT_EQ (hostHandlerCalls, 1);
+    askAboutAMissingWindow (hostDisplay);
     EXPECT_EQ (hostHandlerCalls, 2);
 
+    x->xCloseDisplay (hostDisplay);
     x->xSetErrorHandler (before);
 }
 

@@ -6,7 +6,9 @@
 #include <lv2/patch/patch.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
+#include <lv2/instance-access/instance-access.h>
 #include <lv2/options/options.h>
+#include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
 #include <dlfcn.h>
@@ -46,12 +48,25 @@ struct RawLv2Host::Impl
 {
     ~Impl()
     {
+        closeWindow();
+
         if (handle != nullptr)
             descriptor->cleanup (handle);
 
         if (library != nullptr)
             dlclose (library);
     }
+
+    void closeWindow()
+    {
+        if (ui != nullptr)
+            uiDescriptor->cleanup (ui);
+
+        ui = nullptr;
+    }
+
+    const LV2UI_Descriptor* uiDescriptor = nullptr;
+    LV2UI_Handle ui = nullptr;
 
     LV2_URID map (const char* uri)
     {
@@ -104,6 +119,7 @@ struct RawLv2Host::Impl
     LV2_Feature boundedFeature { LV2_BUF_SIZE__boundedBlockLength, nullptr };
     LV2_Feature optionsFeature { LV2_OPTIONS__options, nullptr };
 
+    juce::String bundlePath;
     std::map<juce::String, uint32_t> ports;
     std::vector<uint64_t> inputSpace = std::vector<uint64_t> (1024);
     LV2_Atom_Forge forge {};
@@ -152,8 +168,8 @@ RawLv2Host::RawLv2Host (const juce::File& bundle, double sampleRate, int maxBloc
     d.optionsFeature.data = d.options.data();
 
     const LV2_Feature* features[] { &d.mapFeature, &d.boundedFeature, &d.optionsFeature, nullptr };
-    const auto bundlePath = bundle.getFullPathName() + "/";
-    d.handle = d.descriptor->instantiate (d.descriptor, sampleRate, bundlePath.toRawUTF8(), features);
+    d.bundlePath = bundle.getFullPathName() + "/";
+    d.handle = d.descriptor->instantiate (d.descriptor, sampleRate, d.bundlePath.toRawUTF8(), features);
 
     if (d.handle == nullptr)
     {
@@ -180,6 +196,33 @@ RawLv2Host::RawLv2Host (const juce::File& bundle, double sampleRate, int maxBloc
 }
 
 RawLv2Host::~RawLv2Host() = default;
+
+bool RawLv2Host::openWindow (unsigned long parentWindow)
+{
+    auto& d = *impl;
+
+    if (d.handle == nullptr || d.ui != nullptr)
+        return false;
+
+    const auto entry = reinterpret_cast<LV2UI_DescriptorFunction> (dlsym (d.library, "lv2ui_descriptor"));
+    d.uiDescriptor = entry != nullptr ? entry (0) : nullptr;
+
+    if (d.uiDescriptor == nullptr)
+        return false;
+
+    LV2_Feature instanceFeature { LV2_INSTANCE_ACCESS_URI, d.handle };
+    LV2_Feature parentFeature { LV2_UI__parent, reinterpret_cast<void*> (parentWindow) };
+    const LV2_Feature* features[] { &d.mapFeature, &instanceFeature, &parentFeature, nullptr };
+    LV2UI_Widget widget = nullptr;
+    const auto write = [] (LV2UI_Controller, uint32_t, uint32_t, uint32_t, const void*) {};
+    d.ui = d.uiDescriptor->instantiate (d.uiDescriptor, d.descriptor->URI, d.bundlePath.toRawUTF8(), write, nullptr, &widget, features);
+    return d.ui != nullptr;
+}
+
+void RawLv2Host::closeWindow()
+{
+    impl->closeWindow();
+}
 
 juce::String RawLv2Host::getError() const
 {

@@ -44,6 +44,13 @@ public:
         the input. */
     void run (float* const* channels, int numSamples);
 
+    /** Opens the plug-in's window inside an X window of the host's (its ui:parent), with
+        access to the instance, as hosts embed an X11 UI; false if it cannot. The window closes
+        with closeWindow or with the host, and the library is unloaded with the host, as lilv
+        unloads it with a plug-in's last instance. */
+    bool openWindow (unsigned long parentWindow);
+    void closeWindow();
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl;
