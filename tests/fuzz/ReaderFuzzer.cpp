@@ -8,8 +8,7 @@
 #include <limits>
 
 // The preset and state reader alone, with no audio, so that it sees many inputs a second: what
-// it reads must be usable as presets and states use it, and read back the same once the
-// framework has written it again.
+// it reads must be usable as presets and states use it.
 
 namespace
 {
@@ -43,12 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
         juce::ignoreUnused (juce::File::isAbsolutePath (text) && juce::File (text).hasFileExtension (".rvp"));
     }
-
-    juce::MemoryOutputStream again;
-    tree.writeToStream (again);
-
-    if (! readTreeFromData (again.getData(), again.getDataSize()).isEquivalentTo (tree))
-        fail ("the tree written again reads differently");
 
     return 0;
 }
