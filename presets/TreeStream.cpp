@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace
 {
@@ -18,6 +19,37 @@ namespace
         binaryMarker = 8
     };
 
+    /** The length of the well-formed UTF-8 sequence at `bytes`, or 0 if there is none: as the
+        Unicode standard defines it (its table 3-7), so without overlong forms (C0 AD for "-"),
+        surrogates or code points beyond U+10FFFF, which the framework's strings would turn into
+        other bytes when written again. */
+    size_t wellFormedLength (const juce::uint8* bytes, size_t available)
+    {
+        const auto lead = bytes[0];
+
+        if (lead < 0x80)
+            return 1;
+
+        // The sequence's length and the range its second byte must be in.
+        const auto [length, low, high] = lead >= 0xc2 && lead <= 0xdf ? std::tuple { 2, 0x80, 0xbf }
+                                       : lead == 0xe0                  ? std::tuple { 3, 0xa0, 0xbf }
+                                       : lead == 0xed                  ? std::tuple { 3, 0x80, 0x9f }
+                                       : lead >= 0xe1 && lead <= 0xef ? std::tuple { 3, 0x80, 0xbf }
+                                       : lead == 0xf0                  ? std::tuple { 4, 0x90, 0xbf }
+                                       : lead >= 0xf1 && lead <= 0xf3 ? std::tuple { 4, 0x80, 0xbf }
+                                       : lead == 0xf4                  ? std::tuple { 4, 0x80, 0x8f }
+                                                                       : std::tuple { 0, 0, 0 };
+
+        if (length == 0 || (size_t) length > available || bytes[1] < low || bytes[1] > high)
+            return 0;
+
+        for (int k = 2; k < length; ++k)
+            if (bytes[k] < 0x80 || bytes[k] > 0xbf)
+                return 0;
+
+        return (size_t) length;
+    }
+
     /** The text of UTF-8 bytes, with every byte that does not belong to a well-formed sequence
         replaced by U+FFFD. The framework's string functions assume valid UTF-8 (some loop
         forever without it), so no other text leaves the reader. */
@@ -27,19 +59,14 @@ namespace
 
         for (size_t i = 0; i < numBytes;)
         {
-            const auto lead = (juce::uint8) bytes[i];
-            const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x06 ? 2 : (lead >> 4) == 0x0e ? 3 : (lead >> 3) == 0x1e ? 4 : 0;
-            auto wellFormed = length > 0 && i + length <= numBytes;
+            const auto length = wellFormedLength (reinterpret_cast<const juce::uint8*> (bytes) + i, numBytes - i);
 
-            for (size_t k = 1; wellFormed && k < length; ++k)
-                wellFormed = ((juce::uint8) bytes[i + k] >> 6) == 0x02;
-
-            if (wellFormed)
+            if (length > 0)
                 valid.write (bytes + i, length);
             else
                 valid.write ("\xef\xbf\xbd", 3);
 
-            i += wellFormed ? length : 1;
+            i += length > 0 ? length : 1;
         }
 
         return valid.toUTF8();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 
 namespace
@@ -34,7 +35,7 @@ namespace
 
         for (const auto& [name, value] : properties)
         {
-            out.writeString (name);
+            out.write (name, std::strlen (name) + 1);   // the bytes as they are, and a zero
             out.write (value.data(), value.size());
         }
 
@@ -298,6 +299,29 @@ TEST (PresetFormat, TextIsAlwaysValidUtf8)
     EXPECT_EQ (tree["Name"].toString(), juce::String::fromUTF8 ("a\xef\xbf\xbd//\xef\xbf\xbd"));
     EXPECT_EQ (tree["LastPreset"].toString(), juce::String::fromUTF8 ("/x\xe2\x82\xac.r"));
     EXPECT_EQ (juce::File ("/" + tree["Name"].toString()).getFileName(), juce::String::fromUTF8 ("\xef\xbf\xbd"));
+
+    // Well-formed as the Unicode standard has it: no overlong forms ("\xc0\xad" for "-",
+    // "\xe0\x80\x80"), surrogates ("\xed\xa0\x80") or code points beyond U+10FFFF, in values
+    // and names alike, which the framework's strings turn into other bytes when written again
+    // (found by fuzzing: a tree that read differently once written).
+    const auto malformed = stream ("T", {
+        { "Other",                { 0x01, 0x0e, 0x05, 0xc0, 0xad, 0xe0, 0x80, 0x80, 0xed, 0xa0, 0x80, 0xf4, 0x90, 0x80, 0x80, 0x00 } },
+        { "dV\xc0\xadv_Output",   { 0x01, 0x02, 0x05, 0x00 } },
+        { "Kept\xf0\x9f\x8e\xb5", { 0x01, 0x06, 0x05, 0xf4, 0x8f, 0xbf, 0xbf, 0x00 } },
+    });
+
+    const auto other = read (malformed);
+    juce::String twelve;
+    for (int i = 0; i < 12; ++i)
+        twelve += juce::String::fromUTF8 ("\xef\xbf\xbd");
+
+    EXPECT_EQ (other["Other"].toString(), twelve);
+    EXPECT_TRUE (other.hasProperty (juce::String::fromUTF8 ("dV\xef\xbf\xbd\xef\xbf\xbdv_Output")));
+    EXPECT_EQ (other[juce::String::fromUTF8 ("Kept\xf0\x9f\x8e\xb5")].toString(), juce::String::fromUTF8 ("\xf4\x8f\xbf\xbf"));
+
+    juce::MemoryOutputStream again;
+    other.writeToStream (again);
+    EXPECT_TRUE (readTreeFromData (again.getData(), again.getDataSize()).isEquivalentTo (other));
 }
 
 TEST (PresetFormat, ReadsCompressedNumbersLikeTheFrameworkWithoutOverflow)

@@ -8,7 +8,8 @@
 #include <limits>
 
 // The preset and state reader alone, with no audio, so that it sees many inputs a second: what
-// it reads must be usable as presets and states use it.
+// it reads must be usable as presets and states use it, and read back the same once the
+// framework has written it again.
 
 namespace
 {
@@ -41,6 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
             fail ("text that is not valid UTF-8");
 
         juce::ignoreUnused (juce::File::isAbsolutePath (text) && juce::File (text).hasFileExtension (".rvp"));
+    }
+
+    // What the framework writes of it (a project saved, a preset saved) reads back the same.
+    juce::MemoryOutputStream again;
+    tree.writeToStream (again);
+
+    if (const auto readAgain = readTreeFromData (again.getData(), again.getDataSize()); ! readAgain.isEquivalentTo (tree))
+    {
+        std::fprintf (stderr, "read:\n%s\nwritten and read again:\n%s\n", tree.toXmlString().toRawUTF8(), readAgain.toXmlString().toRawUTF8());
+        fail ("the tree written again reads differently");
     }
 
     return 0;
