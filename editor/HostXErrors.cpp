@@ -7,18 +7,39 @@
 
 #include <dlfcn.h>
 
+#include <array>
+
 namespace
 {
     ::Display* frameworkDisplay = nullptr;
-    XErrorHandler previousHandler = nullptr;
-    bool handlerInstalled = false;
+
+    // The handlers ours was installed over, the latest last: ours is installed anew over
+    // whatever is there with each first window.
+    std::array<XErrorHandler, 8> handlersUnderOurs {};
+    size_t numHandlersUnderOurs = 0;
+    bool moduleKept = false;
+    thread_local size_t depth = 0;
 
     int handleXError (::Display* display, XErrorEvent* event)
     {
         if (display == frameworkDisplay)
             return 0;
 
-        return previousHandler != nullptr ? previousHandler (display, event) : 0;
+        // A handler that ours was installed over may pass errors on to ours again (our other
+        // format's, another plug-in's, installed over ours before): each time round, the one
+        // ours was installed over before that answers, so that every handler is asked once.
+        if (depth >= numHandlersUnderOurs)
+            return 0;
+
+        const auto next = handlersUnderOurs[numHandlersUnderOurs - 1 - depth];
+
+        if (next == nullptr || next == handleXError)
+            return 0;
+
+        ++depth;
+        const auto result = next (display, event);
+        --depth;
+        return result;
     }
 
     /** Whoever installs a handler after ours calls ours for what is not theirs, and hosts unload
@@ -46,15 +67,25 @@ HostXErrors::HostXErrors()
     // The framework opens its connection anew after it closed it with its last window.
     frameworkDisplay = display;
 
-    if (handlerInstalled)
+    if (! moduleKept)
+    {
+        keepThisModuleLoaded();
+        moduleKept = true;
+    }
+
+    // Errors of earlier requests still go where they went. A handler installed over ours since
+    // (a toolkit's that replaces rather than passes on) has ours put back over it.
+    auto* symbols = juce::X11Symbols::getInstance();
+    symbols->xSync (display, False);
+    const auto current = symbols->xSetErrorHandler (handleXError);
+
+    if (current == handleXError)
         return;
 
-    keepThisModuleLoaded();
-
-    // Errors of earlier requests still go where they went.
-    juce::X11Symbols::getInstance()->xSync (display, False);
-    previousHandler = juce::X11Symbols::getInstance()->xSetErrorHandler (handleXError);
-    handlerInstalled = true;
+    if (numHandlersUnderOurs < handlersUnderOurs.size())
+        handlersUnderOurs[numHandlersUnderOurs++] = current;
+    else
+        symbols->xSetErrorHandler (current);    // no room to pass errors on to it: left as it was
 }
 
 #else

@@ -12,11 +12,11 @@
     (the host's own) still go to the handler that was there before. Elsewhere, and in the
     Standalone app, which has the framework's handler, this does nothing.
 
-    The handler is installed with the first window and stays for the life of the process, and so
-    does this module: the window the framework's wrapper holds our editor in is destroyed after
-    the editor, and another module (our other format, another plug-in) may have installed its
-    handler after ours and call ours for errors that are not its own, long after our last
-    instance is gone. */
+    The handler is installed with the first window, put back over any that replaced it with each
+    window after, and stays for the life of the process, and so does this module: the window the
+    framework's wrapper holds our editor in is destroyed after the editor, and another module
+    (our other format, another plug-in) may have installed its handler after ours and call ours
+    for errors that are not its own, long after our last instance is gone. */
 class HostXErrors
 {
 public:

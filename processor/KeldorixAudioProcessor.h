@@ -85,8 +85,9 @@ public:
         Not while audio runs. */
     bool setReverbPath (ReverbKernel::Path path) noexcept { return signalChain.setReverbPath (path); }
 
-    /** The window's scale saved with this instance's state, or 0 when it has none (a new
-        instance, or a state from before sizes existed). Any thread. */
+    /** The window's scale saved with this instance's state: 0 while no state has reached a
+        new instance, 1 (100 %) after a state without a size (from before sizes existed, or
+        saved at 100 %). Any thread. */
     float getWindowScale() const noexcept               { return windowScale.load(); }
     void setWindowScale (float newScale) noexcept       { windowScale.store (newScale); }
 

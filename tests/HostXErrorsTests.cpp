@@ -18,6 +18,13 @@ namespace
         return 0;
     }
 
+    XErrorHandler passOnTo = nullptr;
+
+    int passingOn (::Display* display, XErrorEvent* event)
+    {
+        return passOnTo != nullptr ? passOnTo (display, event) : 0;
+    }
+
     /** Asks about a window that does not exist, and waits for the answer. */
     void askAboutAMissingWindow (::Display* display)
     {
@@ -64,6 +71,18 @@ TEST (HostXErrors, TheFrameworksErrorsNeverReachTheHostsHandlerOnceAWindowOpened
     EXPECT_EQ (hostHandlerCalls, 1);
     askAboutAMissingWindow (hostDisplay);
     EXPECT_EQ (hostHandlerCalls, 2);
+
+    // A handler installed over ours that passes errors on to ours (our other format's, another
+    // plug-in's), then another window of ours, which puts ours back over it: the host's errors
+    // still reach the host's handler once, without going round for ever.
+    passOnTo = x->xSetErrorHandler (passingOn);
+    {
+        HostXErrors anotherWindow;
+        askAboutAMissingWindow (hostDisplay);
+        EXPECT_EQ (hostHandlerCalls, 3);
+        askAboutAMissingWindow (frameworkDisplay);
+        EXPECT_EQ (hostHandlerCalls, 3);
+    }
 
     x->xCloseDisplay (hostDisplay);
     x->xSetErrorHandler (before);

@@ -36,6 +36,9 @@
 #   generic-controls    Ardour's generic controls switched on (the plug-in's view gone, Room size
 #                       set from them reaches the plug-in) and off again (the view back, and the
 #                       menu opens)
+#   two-formats         (at the very end) both formats' windows open at once, the LV2 removed from
+#                       its track while the VST3's preset menu is open: Ardour keeps running and
+#                       answering, and the VST3's menu opens again
 # Prints PASS/FAIL lines and "N passed, N failed"; exits 0 only if nothing failed.
 # Needs (Debian 12): ardour xvfb openbox wmctrl x11-utils xdotool imagemagick (scripts/host-check.sh installs them)
 # Work folder: $KELDORIX_HOST_WORK (default: a new temporary folder); screenshots in its shots/.
@@ -458,7 +461,43 @@ EOF
   done
 fi
 
-quit_ardour
+# Both formats' windows open at once, and the LV2 removed from its track while the VST3's preset
+# menu is open: each format installed its X error handler with its window, the later passing
+# other errors on to the earlier, and the host unloads a plug-in with its last instance. The
+# new instances of tracks X (the VST3) and Y (the LV2), at 75 %. The removal is typed into the
+# Lua window first and run with a click on its Run button, which also closes the menu as any
+# click elsewhere does; Ardour must go on running and answering.
+if [ "$saved" = " V L" ]; then
+  F=both
+  open_view Y "$(slot_of Y)" 723x262; wmctrl -r "Y: Keldorix" -e 0,0,600,-1,-1; sleep 1
+  if open_view X "$(slot_of X)" 723x262 && wmctrl -l | grep -qF "Y: Keldorix"; then
+    lua_window
+    xdotool mousemove $((lx + 300)) $((ly + 150)) click 1; sleep 0.2
+    xdotool key ctrl+a; sleep 0.1; xdotool key Delete; sleep 0.1
+    xdotool type --delay 5 "local r = Session:route_by_name(\"Y\"); r:remove_processor(r:nth_plugin(0), nil, true); local f = io.open(\"$LOG\", \"a\"); f:write(\"removed\\n\"); f:close()"
+    before=$(wc -l < "$LOG")
+    if menu_opens X 75; then
+      xdotool mousemove $((lx + 18)) $((ly + 347)) click 1; sleep 3
+      import -window root "$W/shots/both-removed.png"
+      removed=$(tail -n +$((before + 1)) "$LOG" | grep -c '^removed$')
+      r=$(lua "loadfile(\"$W/rolling.lua\")()")
+      if [ "$removed" = 1 ] && kill -0 $ardour 2>/dev/null && [ "$r" = rolling=false ] && ! wmctrl -l | grep -qF "Y: Keldorix" && menu_opens X 75; then
+        pass "$F two-formats" "both windows open, the LV2 removed from its track while the VST3's menu was open: Ardour runs and answers, and the VST3's menu opens again"
+      else
+        fail "$F two-formats" "after removing the LV2 while the VST3's menu was open: removed=$removed, Ardour $(kill -0 $ardour 2>/dev/null && echo running || echo gone), Lua answers $r (shots/both-removed.png)"
+      fi
+      xdotool key Escape
+    else
+      fail "$F two-formats" "the VST3's preset menu did not open beside the LV2's window"; xdotool key Escape
+    fi
+  else
+    import -window root "$W/shots/both.png"
+    fail "$F two-formats" "could not open both formats' windows at once (shots/both.png)"
+  fi
+  close_view X; close_view Y
+fi
+
+kill -0 $ardour 2>/dev/null && quit_ardour
 if [ $failed -gt 0 ]; then
   echo "--- Ardour's log (last 30 lines) ---"; tail -30 "$W/logs/ardour.log"
 fi
