@@ -52,7 +52,8 @@ public:
     /** Gives a parameter a value from outside the host's own parameter calls (a host state, a
         preset file, an LV2 port): limited (limitedValue) and put on the parameter's steps as
         the host keeps it, so that what plays is what the host shows and what a reopened
-        project brings back. Informs the host. Message thread. */
+        project brings back. Informs the host. The message thread, or the audio thread for an
+        LV2 port, as the format's wrapper does for its own messages. */
     void setValueFromOutside (int parameterIndex, float value);
 
     /** Copies the parameters' current values into the preset. Message thread. */

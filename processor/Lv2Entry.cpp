@@ -12,6 +12,15 @@
 //   patch:Set for every parameter. The framework's wrapper sends patch:Set only for values that
 //   change; this marks every parameter as changed, with the value it already has, before the
 //   wrapper's run, which then sends them all.
+// - The six parameters are also control input ports, after the wrapper's own (the build adds
+//   them to dsp.ttl), so that hosts that list, set and automate only ports (Audacity, MusE)
+//   can. A port is applied when its value changes, through the processor's entry for values
+//   from outside: a port that did not move never overwrites a value set in the window, by a
+//   preset or by a restored state. Each starts as its parameter's default, which is what a
+//   host that knows nothing of the port (a session saved before the ports) sets it to.
+// - While the plug-in's window is open, its values reach the host as port writes of the UI, as
+//   LV2 hosts expect of a plug-in's UI, so that the host's controls and automation follow what
+//   the window, a preset or a restored state changed.
 
 #include "processor/KeldorixAudioProcessor.h"
 #include "processor/Lv2OptionSizes.h"
@@ -19,13 +28,20 @@
 #include <lv2/atom/atom.h>
 #include <lv2/atom/util.h>
 #include <lv2/core/lv2.h>
+#include <lv2/instance-access/instance-access.h>
 #include <lv2/patch/patch.h>
+#include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
+#include <array>
 #include <atomic>
 #include <cstring>
+#include <limits>
+#include <map>
+#include <memory>
 
 #undef lv2_descriptor
+#undef lv2ui_descriptor
 
 namespace
 {
@@ -38,6 +54,9 @@ namespace
         KeldorixAudioProcessor* processor = nullptr;
         uint32_t controlPortIndex = 0;
         const LV2_Atom_Sequence* control = nullptr;
+        uint32_t firstParameterPort = 0;
+        std::array<const float*, numParameters> parameterPorts {};
+        std::array<float, numParameters> parameterPortValues {};
         LV2_URID atomObject = 0, atomBlank = 0, patchGet = 0;
         Instance* next = nullptr;
     };
@@ -104,8 +123,14 @@ namespace
         instance->processor = processor;
         instance->control = nullptr;
 
-        // The wrapper's ports: the audio inputs, the audio outputs, then the control input.
+        // The wrapper's ports: the audio inputs, the audio outputs, then the control input and
+        // output, the latency, free-wheeling and enabled ports; then the parameters'.
         instance->controlPortIndex = (uint32_t) (processor->getTotalNumInputChannels() + processor->getTotalNumOutputChannels());
+        instance->firstParameterPort = instance->controlPortIndex + 5;
+        instance->parameterPorts = {};
+
+        for (const auto& info : parameterTable)
+            instance->parameterPortValues[(size_t) info.index] = info.defaultValue;
 
         if (const auto* map = findUridMap (features))
         {
@@ -120,10 +145,40 @@ namespace
 
     void connectPort (LV2_Handle handle, uint32_t port, void* data)
     {
-        if (auto* instance = find (handle); instance != nullptr && port == instance->controlPortIndex)
+        auto* instance = find (handle);
+
+        if (instance != nullptr && port - instance->firstParameterPort < (uint32_t) numParameters)
+        {
+            instance->parameterPorts[port - instance->firstParameterPort] = static_cast<const float*> (data);
+            return;
+        }
+
+        if (instance != nullptr && port == instance->controlPortIndex)
             instance->control = static_cast<const LV2_Atom_Sequence*> (data);
 
         framework().connect_port (handle, port, data);
+    }
+
+    /** The parameter ports whose value moved since the last run, each given to its parameter.
+        Compared by their bits, so that a NaN (which becomes the default) is applied once. */
+    void applyMovedPorts (Instance& instance)
+    {
+        for (const auto& info : parameterTable)
+        {
+            const auto index = (size_t) info.index;
+            const auto* port = instance.parameterPorts[index];
+
+            if (port == nullptr)
+                continue;
+
+            const auto value = *port;
+
+            if (std::memcmp (&value, &instance.parameterPortValues[index], sizeof (float)) != 0)
+            {
+                instance.parameterPortValues[index] = value;
+                instance.processor->setValueFromOutside (info.index, value);
+            }
+        }
     }
 
     void activate (LV2_Handle handle)
@@ -155,6 +210,9 @@ namespace
 
     void run (LV2_Handle handle, uint32_t numSamples)
     {
+        if (auto* instance = find (handle))
+            applyMovedPorts (*instance);
+
         if (auto* instance = find (handle); instance != nullptr && asksForValues (*instance))
         {
             auto& processor = *instance->processor;
@@ -175,11 +233,103 @@ namespace
         {
             instance->processor = nullptr;
             instance->control = nullptr;
+            instance->parameterPorts = {};
             instance->handle.store (nullptr, std::memory_order_release);
         }
 
         framework().cleanup (handle);
     }
+}
+
+namespace
+{
+    /** For an open window: the values in use, written to the parameters' ports whenever they
+        differ from what was last written, all of them once when the window opens. */
+    class PortWriter : private juce::Timer
+    {
+    public:
+        PortWriter (const Instance& instanceIn, LV2UI_Write_Function writeIn, LV2UI_Controller controllerIn)
+            : instance (instanceIn), handle (instanceIn.handle.load()), write (writeIn), controller (controllerIn)
+        {
+            written.fill (std::numeric_limits<float>::quiet_NaN());
+            startTimer (30);
+        }
+
+    private:
+        void timerCallback() override
+        {
+            // A host should close the window before the instance; if it did not, the record may
+            // be another instance's by now.
+            if (instance.handle.load() != handle || instance.processor == nullptr || write == nullptr)
+                return;
+
+            for (const auto& info : parameterTable)
+            {
+                auto value = instance.processor->getValueInUse (info.index);
+                auto& last = written[(size_t) info.index];
+
+                if (std::memcmp (&value, &last, sizeof (float)) != 0)
+                {
+                    last = value;
+                    write (controller, instance.firstParameterPort + (uint32_t) info.index, sizeof (float), 0, &value);
+                }
+            }
+        }
+
+        const Instance& instance;
+        const LV2_Handle handle;
+        LV2UI_Write_Function write;
+        LV2UI_Controller controller;
+        std::array<float, numParameters> written {};
+    };
+
+    /** The open windows' writers, by the framework's UI handle. Message thread. */
+    std::map<LV2UI_Handle, std::unique_ptr<PortWriter>>& portWriters()
+    {
+        static std::map<LV2UI_Handle, std::unique_ptr<PortWriter>> writers;
+        return writers;
+    }
+
+    const LV2UI_Descriptor& frameworkUi()
+    {
+        return *keldorixFrameworkLv2UiDescriptor (0);
+    }
+
+    LV2UI_Handle instantiateUi (const LV2UI_Descriptor* descriptor, const char* pluginUri, const char* bundlePath,
+                                LV2UI_Write_Function write, LV2UI_Controller controller, LV2UI_Widget* widget,
+                                const LV2_Feature* const* features)
+    {
+        const auto ui = frameworkUi().instantiate (descriptor, pluginUri, bundlePath, write, controller, widget, features);
+
+        for (auto* const* feature = features; ui != nullptr && feature != nullptr && *feature != nullptr; ++feature)
+            if (std::strcmp ((*feature)->URI, LV2_INSTANCE_ACCESS_URI) == 0)
+                if (const auto* instance = find (static_cast<LV2_Handle> ((*feature)->data)); instance != nullptr && instance->processor != nullptr)
+                    portWriters()[ui] = std::make_unique<PortWriter> (*instance, write, controller);
+
+        return ui;
+    }
+
+    void cleanupUi (LV2UI_Handle ui)
+    {
+        portWriters().erase (ui);
+        frameworkUi().cleanup (ui);
+    }
+}
+
+LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor (uint32_t index)
+{
+    if (keldorixFrameworkLv2UiDescriptor (index) == nullptr)
+        return nullptr;
+
+    static const LV2UI_Descriptor descriptor = []
+    {
+        auto result = frameworkUi();
+        result.instantiate = instantiateUi;
+        result.cleanup = cleanupUi;
+        return result;
+    }();
+
+    return &descriptor;
 }
 
 LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor (uint32_t index)

@@ -28,6 +28,7 @@ step sh scripts/pluginval.sh build
 step sh scripts/vst3-validator.sh build
 step sh scripts/host-check.sh ardour build
 step sh scripts/host-check.sh audacity build
+step sh scripts/host-check.sh jalv build
 step sh tests/packaging/test-deb.sh build
 step sh scripts/sanitize.sh
 step sh scripts/fuzz.sh 60

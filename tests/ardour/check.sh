@@ -9,8 +9,8 @@
 #   keys-after-drag     the Room size knob dragged, then Space: the transport rolls
 #   menu-opens          a click on the preset field opens the menu, and it is still open 1.5 s later
 #   preset-loads        Insert > Acoustic chosen from that menu: Ardour's Room size becomes 0.63
-#                       (the VST3); the session Ardour then saves holds the plug-in at Acoustic,
-#                       Room size 0.63 (the LV2: Ardour's controls do not follow an LV2's own changes)
+#   preset-state        (the LV2) and the session Ardour then saves holds the plug-in at Acoustic,
+#                       Room size 0.63
 #   load-dialog, save-as-dialog
 #                       "Load ..." or "Save as ..." chosen from the menu: the file dialog is open
 #                       1.5 s later, Escape closes it, and then Space reaches Ardour again
@@ -36,6 +36,8 @@
 #   generic-controls    Ardour's generic controls switched on (the plug-in's view gone, Room size
 #                       set from them reaches the plug-in) and off again (the view back, and the
 #                       menu opens)
+#   host-control        (the LV2) Room size set to 0.4 from Ardour's control: the session Ardour
+#                       saves holds the plug-in at 0.4
 #   two-formats         (at the very end) both formats' windows open at once, the LV2 removed from
 #                       its track while the VST3's preset menu is open: Ardour keeps running and
 #                       answering, and the VST3's menu opens again
@@ -210,15 +212,20 @@ rightmost_menu() {  # the framework's menu window furthest right (a submenu open
 }
 choose_size() {  # choose_size T N [PERCENT]: Window size > the N-th size (1: 75 %, 2: 100 %, 4: 150 %) from
   # the menu of a window at that size (100)
+  local m0
   menu_opens "$1" "${3:-100}" || return 1
+  m0=$(menus)
   rightmost_menu
-  xdotool mousemove $((px + pw / 2)) $((py + ph - 12)); sleep 1.2   # "Window size", the last item
+  # "Window size", the last item; its submenu once it is there (on a busy machine, later).
+  xdotool mousemove $((px + pw / 2)) $((py + ph - 12)); wait_for 5 more_than menus "$m0"; sleep 0.5
   xdotool mousemove $((px + pw - 10)) $((py + ph - 12)); sleep 0.8
   import -window root "$W/shots/$1-size-menu.png"
   rightmost_menu
-  xdotool mousemove $((px + pw / 2)) $((py + 2 + (${2} - 1) * (ph - 4) / 6 + (ph - 4) / 12)); sleep 0.5
+  # The size's item, highlighted before the click (the framework's menu ignores a click on an
+  # item it has not highlighted yet), then every menu window gone.
+  xdotool mousemove $((px + pw / 2)) $((py + 2 + (${2} - 1) * (ph - 4) / 6 + (ph - 4) / 12)); sleep 0.8
   import -window root "$W/shots/$1-size-submenu.png"
-  xdotool click 1; sleep 1.5
+  xdotool click 1; wait_for 5 at_most menus 0; sleep 1.5
 }
 back_to_100() { view_in $T 964x350 && window_fits $T; }  # after choosing 100 %: the view and Ardour's window
 room() { lua "KTRACK=\"$1\"; KPARAM=\"$2\"; KSET=${3:-nil}; loadfile(\"$W/room.lua\")()"; }
@@ -229,7 +236,7 @@ slot_of() { case $1 in V) echo 380;; L) echo 490;; X) echo 600;; Y) echo 710;; e
 for T in ${KELDORIX_ARDOUR_TRACKS:-V L}; do  # V: the VST3, L: the LV2
   format_of $T
   slot=$(slot_of $T)
-  case $T in V) param="Room size";; L) param=Rv_RoomSize;; esac
+  param="Room size"   # Ardour's control: the VST3's parameter, the LV2's control port
   if ! open_view $T $slot; then fail "$F editor-opens" "no 964x350 view in Ardour's plug-in window (${w:-?}x${h:-?})"; continue; fi
   pass "$F editor-opens" "view at $x,$y"
   window_fits $T; bar[$F]=$((ah - h))
@@ -256,17 +263,15 @@ for T in ${KELDORIX_ARDOUR_TRACKS:-V L}; do  # V: the VST3, L: the LV2
     import -window root "$W/shots/$F-submenu.png"
     xdotool click 1; wait_for 5 at_most menus "$((m0 - 1))"; sleep 1
     import -window root "$W/shots/$F-after-acoustic.png"
-    if [ $T = V ]; then
-      r=$(room $T "$param"); [ "$r" = room=0.6300 ] || { sleep 2; r=$(room $T "$param"); }
-      [ "$r" = room=0.6300 ] && pass "$F preset-loads" "Insert > Acoustic: Ardour shows Room size 0.63" \
-                             || fail "$F preset-loads" "after choosing Insert > Acoustic, Ardour shows $r (Acoustic is 0.63); $(seen) (shots/$F-submenu.png, $F-after-acoustic.png)"
-    else
-      # Ardour's controls do not follow an LV2's own changes (see the README's Known issues):
-      # what the plug-in holds is read from the state Ardour saves with the session.
+    r=$(room $T "$param"); [ "$r" = room=0.6300 ] || { sleep 2; r=$(room $T "$param"); }
+    [ "$r" = room=0.6300 ] && pass "$F preset-loads" "Insert > Acoustic: Ardour shows Room size 0.63" \
+                           || fail "$F preset-loads" "after choosing Insert > Acoustic, Ardour shows $r (Acoustic is 0.63); $(seen) (shots/$F-submenu.png, $F-after-acoustic.png)"
+    if [ $T = L ]; then
+      # And the plug-in's own state, as Ardour saves it with the session.
       lua 'Session:save_state("", false, false, false, false, false)' > /dev/null; sleep 1
       r=$(python3 "$HERE/lv2-state.py" "$W/kgui" 2>&1)
-      [ "$r" = "name=Acoustic room=0.6300" ] && pass "$F preset-loads" "Insert > Acoustic: the session Ardour saves holds the plug-in at Acoustic, Room size 0.63" \
-                                            || fail "$F preset-loads" "after choosing Insert > Acoustic, the session Ardour saves holds $r"
+      [ "$r" = "name=Acoustic room=0.6300" ] && pass "$F preset-state" "Insert > Acoustic: the session Ardour saves holds the plug-in at Acoustic, Room size 0.63" \
+                                            || fail "$F preset-state" "after choosing Insert > Acoustic, the session Ardour saves holds $r"
     fi
   else
     import -window root "$W/shots/$F-menu.png"
@@ -388,6 +393,12 @@ for T in ${KELDORIX_ARDOUR_TRACKS:-V L}; do  # V: the VST3, L: the LV2
     fail "$F generic-controls" "no window of generic controls (shots/$F-generic.png)"
   else
     room $T "$param" 0.4 > /dev/null; sleep 0.5
+    if [ $T = L ]; then
+      lua 'Session:save_state("", false, false, false, false, false)' > /dev/null; sleep 1
+      r=$(python3 "$HERE/lv2-state.py" "$W/kgui" 2>&1)
+      [ "$r" = "name=Acoustic room=0.4000" ] && pass "$F host-control" "Room size set to 0.4 from Ardour's control: the session Ardour saves holds the plug-in at 0.4" \
+                                            || fail "$F host-control" "Room size set to 0.4 from Ardour's control: the session Ardour saves holds $r"
+    fi
     close_view $T
     if open_view $T $slot && menu_opens $T; then
       import -window root "$W/shots/$F-after-generic.png"

@@ -47,11 +47,11 @@ namespace
     juce::String expectedHostId (const ParameterInfo& info, bool vst3)
     {
         // The VST3 wrapper publishes a hash of the ID with the sign bit cleared; LV2 hosting
-        // names a parameter by its URI, the plug-in's URI and the ID.
+        // names a parameter's control port by its symbol, the ID.
         if (vst3)
             return juce::String ((juce::uint32) juce::String (info.id).hashCode() & 0x7fffffffu);
 
-        return juce::String ("des:") + JucePlugin_LV2URI + ":" + info.id;
+        return juce::String ("sym:") + info.id;
     }
 
     void processOneBlock (juce::AudioPluginInstance& plugin)
@@ -159,11 +159,18 @@ TEST_P (HostedPlugin, StateMovesFromOneInstanceToAnother)
 
     const std::array<float, numParameters> values { 0.12f, 0.34f, 0.56f, 0.78f, 0.9f, 0.25f };
 
+    // Set while the plug-in runs (see ReverberatesAnImpulseAfterThePredelay): LV2 carries
+    // parameter values to and from the plug-in while it processes.
+    source.instance->prepareToPlay (44100.0, 512);
+
     for (const auto& info : parameterTable)
         hostedParameter (*source.instance, info, isVst3())->setValueNotifyingHost (values[(size_t) info.index]);
 
-    // LV2 carries parameter values to and from the plug-in while it processes.
-    processOneBlock (*source.instance);
+    juce::AudioBuffer<float> silence (2, 512);
+    silence.clear();
+    juce::MidiBuffer midi;
+    source.instance->processBlock (silence, midi);
+    source.instance->releaseResources();
 
     juce::MemoryBlock state;
     source.instance->getStateInformation (state);
@@ -270,10 +277,14 @@ TEST_P (HostedPlugin, ReverberatesAnImpulseAfterThePredelay)
     EXPECT_EQ (plugin.getTotalNumInputChannels(), 2);
     EXPECT_EQ (plugin.getTotalNumOutputChannels(), 2);
 
+    // Prepared first: the framework's LV2 host makes a new instance in prepareToPlay and then
+    // resets its port parameters to the ports' values, dropping values set but not yet
+    // processed (LV2PluginFormat's prepareToPlay and updateFromControlPorts). Hosts that own
+    // their port buffers, as LV2 has it, lose nothing.
+    plugin.prepareToPlay (44100.0, 512);
+
     hostedParameter (plugin, parameterTable[ParameterIndex::dryWet], isVst3())->setValueNotifyingHost (1.0f);
     hostedParameter (plugin, parameterTable[ParameterIndex::predelay], isVst3())->setValueNotifyingHost (0.3f);
-
-    plugin.prepareToPlay (44100.0, 512);
 
     // One second, an impulse at the start; 6615 samples is 0.3 of the 22051-sample maximum.
     juce::AudioBuffer<float> block (2, 512);
@@ -321,13 +332,12 @@ TEST_P (HostedPlugin, SoundsExactlyLikeTheFrameworkReverb)
     auto loaded = load();
     ASSERT_NE (loaded.instance, nullptr);
     auto& plugin = *loaded.instance;
+    plugin.prepareToPlay (44100.0, 512);   // first: see ReverberatesAnImpulseAfterThePredelay
 
     for (const auto& [index, value] : { std::pair { (int) ParameterIndex::dryWet, 1.0f }, { ParameterIndex::predelay, 0.0f },
                                         { ParameterIndex::roomSize, 0.75f }, { ParameterIndex::damping, 0.25f },
                                         { ParameterIndex::width, 0.5f }, { ParameterIndex::output, 0.5f } })
         hostedParameter (plugin, parameterTable[(size_t) index], isVst3())->setValueNotifyingHost (value);
-
-    plugin.prepareToPlay (44100.0, 512);
 
     juce::Reverb reverb;
     juce::Reverb::Parameters parameters;
@@ -480,6 +490,59 @@ TEST (HostedLv2, AnswersTheHostsRequestForTheCurrentValues)
     }
 
     host.deactivate();
+}
+
+TEST (HostedLv2, ParametersAreControlPortsAppliedWhenTheyMove)
+{
+    // As Audacity, MusE or jalv set a parameter: through its port, limited and put on the
+    // parameter's steps as every value from outside; a port that did not move leaves a value
+    // set otherwise (the window, a preset, a state) as it is.
+    RawLv2Host ports (bundles["lv2"], 44100.0, 512), properties (bundles["lv2"], 44100.0, 512);
+    ASSERT_EQ (ports.getError(), "");
+    ASSERT_EQ (properties.getError(), "");
+    ports.activate();
+    properties.activate();
+
+    ports.setPort ("Rv_RoomSize", 0.4537f);
+    ports.setPort ("Rv_Output", 1.5f);
+    ports.setProperty ("Rv_Damping", 0.9f);
+    properties.setProperty ("Rv_RoomSize", 0.45f);
+    properties.setProperty ("Rv_Output", 1.0f);
+    properties.setProperty ("Rv_Damping", 0.9f);
+
+    juce::Random random (9);
+    auto differing = 0;
+
+    for (int b = 0; b < 100; ++b)
+    {
+        juce::AudioBuffer<float> block (2, 512), same (2, 512);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                block.setSample (c, i, b < 50 ? 2.0f * random.nextFloat() - 1.0f : 0.0f);
+
+        same.makeCopyOf (block);
+        ports.run (block.getArrayOfWritePointers(), 512);
+        properties.run (same.getArrayOfWritePointers(), 512);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                differing += block.getSample (c, i) == same.getSample (c, i) ? 0 : 1;
+    }
+
+    EXPECT_EQ (differing, 0);
+
+    ports.requestValues();
+    juce::AudioBuffer<float> block (2, 512);
+    block.clear();
+    ports.run (block.getArrayOfWritePointers(), 512);
+    const auto values = ports.valuesSent();
+    ASSERT_EQ (values.count ("Rv_RoomSize"), 1u);
+    EXPECT_EQ (values.at ("Rv_RoomSize"), snappedValue (0.4537f));
+    EXPECT_EQ (values.at ("Rv_Output"), 1.0f);
+    EXPECT_EQ (values.at ("Rv_Damping"), snappedValue (0.9f));
+
+    ports.deactivate();
+    properties.deactivate();
 }
 
 TEST (HostedLv2, InstantiatesWithTheBlockSizeAsAudacityPassesIt)

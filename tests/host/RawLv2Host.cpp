@@ -1,5 +1,7 @@
 #include "RawLv2Host.h"
 
+#include "common/ParameterTable.h"
+
 #include <lv2/atom/atom.h>
 #include <lv2/atom/forge.h>
 #include <lv2/atom/util.h>
@@ -126,6 +128,7 @@ struct RawLv2Host::Impl
     LV2_Atom_Forge_Frame sequenceFrame {};
     std::vector<uint64_t> outputSpace = std::vector<uint64_t> (16384);
     float latency = 0.0f, freeWheeling = 0.0f, enabled = 1.0f;
+    std::map<juce::String, float> parameterPorts;
     std::array<std::vector<float>, 2> inputs;
 };
 
@@ -193,6 +196,23 @@ RawLv2Host::RawLv2Host (const juce::File& bundle, double sampleRate, int maxBloc
     d.descriptor->connect_port (d.handle, d.ports["latency"], &d.latency);
     d.descriptor->connect_port (d.handle, d.ports["freeWheeling"], &d.freeWheeling);
     d.descriptor->connect_port (d.handle, d.ports["enabled"], &d.enabled);
+
+    for (const auto& info : parameterTable)
+    {
+        if (d.ports.count (info.id) == 0)
+        {
+            d.error = juce::String ("dsp.ttl has no port ") + info.id;
+            return;
+        }
+
+        d.parameterPorts[info.id] = info.defaultValue;
+        d.descriptor->connect_port (d.handle, d.ports[info.id], &d.parameterPorts[info.id]);
+    }
+}
+
+void RawLv2Host::setPort (const juce::String& id, float value)
+{
+    impl->parameterPorts[id] = value;
 }
 
 RawLv2Host::~RawLv2Host() = default;

@@ -11,7 +11,7 @@
 
     It offers the features the framework's plug-ins require (URID map, options with the block
     size, bounded block length) and connects every port: audio, the atom ports with an empty
-    sequence, and the control ports. */
+    sequence, and the control ports, the parameters' among them. */
 class RawLv2Host
 {
 public:
@@ -36,6 +36,10 @@ public:
         property's value, or a patch:Set of a property (a parameter ID) to a value. */
     void requestValues();
     void setProperty (const juce::String& id, float value);
+
+    /** Sets a parameter's control port (named by the parameter's ID, its symbol), as a host
+        sets a port for the next run. The ports start at their defaults. */
+    void setPort (const juce::String& id, float value);
 
     /** The patch:Set messages of the last run's control output: parameter ID and value. */
     std::map<juce::String, float> valuesSent() const;

@@ -120,9 +120,6 @@ namespace
 TEST_P (HostStress, BlockSizesAndRatesKeepTheOutputCleanAndThePredelayExact)
 {
     auto& plugin = *loaded.instance;
-    parameter (ParameterIndex::dryWet)->setValueNotifyingHost (1.0f);
-    parameter (ParameterIndex::predelay)->setValueNotifyingHost (0.2f);
-
     auto release = false;
 
     for (const auto rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
@@ -133,6 +130,11 @@ TEST_P (HostStress, BlockSizesAndRatesKeepTheOutputCleanAndThePredelayExact)
         release = ! release;
 
         plugin.prepareToPlay (rate, 4096);
+
+        // Set again after each preparation, as a host's automation does: the framework's LV2
+        // host drops values set before it (see HostTest's ReverberatesAnImpulseAfterThePredelay).
+        parameter (ParameterIndex::dryWet)->setValueNotifyingHost (1.0f);
+        parameter (ParameterIndex::predelay)->setValueNotifyingHost (0.2f);
 
         // 0.2 of the maximum, which is half a second plus one sample.
         const auto delay = juce::roundToInt ((float) (juce::roundToInt (rate * 0.5) + 1) * 0.2f);

@@ -117,8 +117,9 @@ juce::Result render (const RenderSettings& settings, RenderStats& stats, const s
             value = snappedValue (value);
     }
 
+    // On the parameters' steps too, as the plug-in takes a value from a host's port or state.
     for (const auto& [index, value] : settings.parameterValues)
-        values[(size_t) index] = value;
+        values[(size_t) index] = snappedValue (value);
 
     const auto rate = reader->sampleRate;
     const auto blockSize = settings.blockSize;
