@@ -196,6 +196,9 @@ namespace
         if (instance.control == nullptr || instance.patchGet == 0)
             return false;
 
+        // The LV2 headers' loop macro declares its variable in parentheses, which GCC warns about
+        // where the macro is used (LV2 1.18, as the framework carries it).
+        JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wparentheses")
         LV2_ATOM_SEQUENCE_FOREACH (instance.control, event)
         {
             const auto type = event->body.type;
@@ -204,16 +207,19 @@ namespace
                 && reinterpret_cast<const LV2_Atom_Object*> (&event->body)->body.otype == instance.patchGet)
                 return true;
         }
+        JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
         return false;
     }
 
     void run (LV2_Handle handle, uint32_t numSamples)
     {
-        if (auto* instance = find (handle))
+        auto* instance = find (handle);
+
+        if (instance != nullptr)
             applyMovedPorts (*instance);
 
-        if (auto* instance = find (handle); instance != nullptr && asksForValues (*instance))
+        if (instance != nullptr && asksForValues (*instance))
         {
             auto& processor = *instance->processor;
 

@@ -1,9 +1,9 @@
 #!/bin/sh
 # Builds everything and runs all tests. The test suites, pluginval, Steinberg's validator, the
-# checks in Ardour's and Audacity's real windows and the Debian package come first, so a plain
-# failure shows within minutes; then the unit tests under the address and undefined-behaviour
-# sanitizers and the host threads under ThreadSanitizer, a minute of fuzzing the preset and
-# state reader, and the cross-built Windows VST3 with its installer and the validators under
+# checks in Ardour's and Audacity's real windows and in jalv's console, and the Debian package
+# come first, so a plain failure shows within minutes; then the unit tests under the address and
+# undefined-behaviour sanitizers and the host threads under ThreadSanitizer, a minute of the two
+# fuzzers of the preset and state reader side by side, and the cross-built Windows VST3 with its installer and the validators under
 # Wine. Each test process gets its own temporary HOME (under Wine, its own prefix). Each step
 # reports how long it took.
 # Usage: sh scripts/test.sh [--quick]     (--quick: build the main tree and run ctest only)

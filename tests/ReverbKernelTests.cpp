@@ -178,9 +178,9 @@ TEST_P (ReverbKernelPath, ProcessesInPlaceAsWellAsIntoAnotherBuffer)
 }
 
 INSTANTIATE_TEST_SUITE_P (Paths, ReverbKernelPath, ::testing::Values (Path::eightLanes, Path::fourLanes, Path::plain),
-                          [] (const auto& info)
+                          [] (const auto& instance)   // not "info": the framework's macro has a parameter of that name
                           {
-                              switch (info.param)
+                              switch (instance.param)
                               {
                                   case Path::eightLanes: return std::string ("EightLanesAvx");
                                   case Path::fourLanes:  return std::string ("FourLanesSse2");

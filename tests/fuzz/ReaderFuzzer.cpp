@@ -20,6 +20,9 @@ namespace
     }
 }
 
+// libFuzzer's entry point, declared as libFuzzer declares it.
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
+
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     const auto tree = readTreeFromData (data, size);

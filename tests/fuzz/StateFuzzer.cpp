@@ -92,6 +92,10 @@ namespace
     }
 }
 
+// libFuzzer's entry points, declared as libFuzzer declares them.
+extern "C" int LLVMFuzzerInitialize (int*, char***);
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
+
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     // Kept alive (and reachable) until the process ends: libFuzzer exits without unwinding,

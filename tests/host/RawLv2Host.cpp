@@ -143,7 +143,7 @@ RawLv2Host::RawLv2Host (const juce::File& bundle, double sampleRate, int maxBloc
 
     if (d.library == nullptr)
     {
-        d.error = juce::String ("cannot open ") + binary.getFullPathName() + ": " + dlerror();
+        d.error = "cannot open " + binary.getFullPathName() + ": " + juce::String (dlerror());
         return;
     }
 

@@ -15,13 +15,56 @@ namespace
         return {};
     }
 
+   #if JUCE_PLUGINHOST_LV2
+    /** The plug-ins a bundle's manifest names: a "<uri>" line followed by "a ... lv2:Plugin". */
+    juce::StringArray pluginUrisInManifest (const juce::File& bundle)
+    {
+        juce::StringArray lines, uris;
+        lines.addLines (bundle.getChildFile ("manifest.ttl").loadFileAsString());
+
+        for (int i = 0; i + 1 < lines.size(); ++i)
+        {
+            const auto line = lines[i].trim();
+
+            if (line.startsWith ("<") && line.endsWith (">") && lines[i + 1].contains ("lv2:Plugin"))
+                uris.add (line.substring (1, line.length() - 1));
+        }
+
+        return uris;
+    }
+
+    bool isInDefaultFolder (juce::AudioPluginFormat& format, const juce::File& bundle)
+    {
+        const auto folders = format.getDefaultLocationsToSearch();
+
+        for (int i = 0; i < folders.getNumPaths(); ++i)
+            if (folders[i] == bundle.getParentDirectory())
+                return true;
+
+        return false;
+    }
+   #endif
+
     juce::StringArray identifiersIn (juce::AudioPluginFormat& format, const juce::File& bundle)
     {
        #if JUCE_PLUGINHOST_LV2
-        // The LV2 format only finds plug-ins through a search of their bundle's parent folder.
+        // The LV2 format finds plug-ins only in folders it has searched. It searches its default
+        // folders when it is made, so a bundle there is known by the URIs its manifest names: a
+        // second search of its folder would load it again (lilv warns "Reloading plugin"). An
+        // empty search still has lilv sort the plug-ins into their classes again, now that the
+        // format has loaded the LV2 specifications that define them (it loads them after its
+        // first search), so that a reverb is listed as one. Any other bundle's folder is searched.
         if (dynamic_cast<juce::LV2PluginFormat*> (&format) != nullptr)
+        {
+            if (isInDefaultFolder (format, bundle))
+            {
+                format.searchPathsForPlugins (juce::FileSearchPath(), false, false);
+                return pluginUrisInManifest (bundle);
+            }
+
             return format.searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()),
                                                  false, false);
+        }
        #endif
 
         return { bundle.getFullPathName() };
