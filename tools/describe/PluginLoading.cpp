@@ -52,7 +52,7 @@ namespace
         // folders when it is made, so a bundle there is known by the URIs its manifest names: a
         // second search of its folder would load it again (lilv warns "Reloading plugin"). An
         // empty search still has lilv sort the plug-ins into their classes again, now that the
-        // format has loaded the LV2 specifications that define them (it loads them after its
+        // format has loaded the LV2 bundles that define those classes (it loads them after its
         // first search), so that a reverb is listed as one. Any other bundle's folder is searched.
         if (dynamic_cast<juce::LV2PluginFormat*> (&format) != nullptr)
         {
