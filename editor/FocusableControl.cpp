@@ -10,11 +10,9 @@ FocusableControl::FocusableControl()
 
 bool FocusableControl::keyPressed (const juce::KeyPress& key)
 {
+    // The window around it takes Escape: the keyboard goes back to the host.
     if (key.getKeyCode() == juce::KeyPress::escapeKey)
-    {
-        giveAwayKeyboardFocus();
-        return true;
-    }
+        return false;
 
     return controlKeyPressed (key);
 }

@@ -4,7 +4,8 @@
 
 /** A control of the window that the keyboard reaches by Tab or from a screen reader, never by a
     click (users keep the host's shortcuts): while it has the keyboard it shows a ring in the
-    window's accent colour, and Escape gives the keyboard away. */
+    window's accent colour. Escape is left to the window, which gives the keyboard back to the
+    host. */
 class FocusableControl : public juce::Component
 {
 public:

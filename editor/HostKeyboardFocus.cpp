@@ -5,6 +5,8 @@
 
 #if JUCE_LINUX || JUCE_BSD
 
+#include <dlfcn.h>
+
 namespace
 {
     using juce::X11Symbols;
@@ -107,35 +109,76 @@ namespace
 
         symbols->xSendEvent (display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     }
+
+    /** The plug-in's X window if it is embedded in a host's window (not one of its own, as the
+        Standalone app's), and the display; else 0. Call with the display locked. */
+    ::Window embeddedWindowOf (juce::Component& componentInPluginWindow, ::Display*& display)
+    {
+        auto* peer = componentInPluginWindow.getPeer();
+
+        if (peer == nullptr || dynamic_cast<juce::TopLevelWindow*> (&peer->getComponent()) != nullptr)
+            return 0;
+
+        display = juce::XWindowSystem::getInstance()->getDisplay();
+
+        if (X11Symbols::getInstance() == nullptr || display == nullptr)
+            return 0;
+
+        const auto window = (::Window) peer->getNativeHandle();
+        ::Window root = 0;
+        const auto parent = parentOf (display, window, root);
+
+        return parent != 0 && parent != root ? window : 0;
+    }
+
+    /** Tab and Shift+Tab, whatever the state of Caps Lock and Num Lock, come to the window from
+        anywhere in its host's window: a passive grab, which X starts for the pointer's window
+        within the window with the keyboard. The framework's table of X functions lacks it, so
+        it comes from the X library the framework has loaded. */
+    void grabTab (::Display* display, ::Window window)
+    {
+        using GrabKey = int (*) (::Display*, int, unsigned int, ::Window, Bool, int, int);
+        static const auto grabKey = [] () -> GrabKey
+        {
+            if (auto* library = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
+                return reinterpret_cast<GrabKey> (dlsym (library, "XGrabKey"));
+
+            return nullptr;
+        }();
+
+        const auto tab = X11Symbols::getInstance()->xKeysymToKeycode (display, XK_Tab);
+
+        if (grabKey == nullptr || tab == 0)
+            return;
+
+        for (const unsigned int locks : { 0u, (unsigned int) LockMask, (unsigned int) Mod2Mask, (unsigned int) (LockMask | Mod2Mask) })
+            for (const unsigned int shift : { 0u, (unsigned int) ShiftMask })
+                grabKey (display, tab, locks | shift, window, True, GrabModeAsync, GrabModeAsync);
+    }
 }
 
 void returnKeyboardFocusToHost (juce::Component& componentInPluginWindow)
 {
-    auto* peer = componentInPluginWindow.getPeer();
-
-    // A window of its own, rather than one embedded in a host's window.
-    if (peer == nullptr || dynamic_cast<juce::TopLevelWindow*> (&peer->getComponent()) != nullptr)
-        return;
-
     // An open menu or dialog of ours needs the keyboard to stay with us.
-    if (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
-        return;
-
-    auto* symbols = X11Symbols::getInstance();
-    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
-
-    if (symbols == nullptr || display == nullptr)
+    if (componentInPluginWindow.getPeer() == nullptr || juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
         return;
 
     // A host's window may go at any moment: the errors that would cause stay away from the
     // host's handler while our window is open (HostXErrors).
     const juce::XWindowSystemUtilities::ScopedXLock lock;
+    ::Display* display = nullptr;
+    const auto window = embeddedWindowOf (componentInPluginWindow, display);
+
+    if (window == 0)
+        return;
+
     ::Window root = 0;
-    const auto hostWindow = findHostTopLevel (display, (::Window) peer->getNativeHandle(), root);
+    const auto hostWindow = findHostTopLevel (display, window, root);
 
     if (hostWindow == 0 || keyboardIsElsewhere (display, root, hostWindow))
         return;
 
+    auto* symbols = X11Symbols::getInstance();
     const auto windowManagerCheck = symbols->xInternAtom (display, "_NET_SUPPORTING_WM_CHECK", True);
 
     if (windowManagerCheck != 0 && hasProperty (display, root, windowManagerCheck))
@@ -144,8 +187,32 @@ void returnKeyboardFocusToHost (juce::Component& componentInPluginWindow)
         symbols->xSetInputFocus (display, hostWindow, RevertToParent, CurrentTime);
 }
 
+void takeKeysFromHost (juce::Component& componentInPluginWindow, bool allKeys)
+{
+    if (componentInPluginWindow.getPeer() == nullptr)
+        return;
+
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    ::Display* display = nullptr;
+    const auto window = embeddedWindowOf (componentInPluginWindow, display);
+    XWindowAttributes attributes {};
+
+    if (window == 0 || X11Symbols::getInstance()->xGetWindowAttributes (display, window, &attributes) == 0)
+        return;
+
+    const long keys = KeyPressMask | KeyReleaseMask;
+    const auto mask = allKeys ? (attributes.your_event_mask | keys) : (attributes.your_event_mask & ~keys);
+
+    if (mask != attributes.your_event_mask)
+        X11Symbols::getInstance()->xSelectInput (display, window, mask);
+
+    if (! allKeys)
+        grabTab (display, window);
+}
+
 #else
 
 void returnKeyboardFocusToHost (juce::Component&) {}
+void takeKeysFromHost (juce::Component&, bool) {}
 
 #endif

@@ -18,3 +18,14 @@
     closes our menu), which would send what they type there to the host's shortcuts.
     Elsewhere, and in windows of their own (the Standalone app), this does nothing. */
 void returnKeyboardFocusToHost (juce::Component& componentInPluginWindow);
+
+/** Which keys the X server gives the plug-in window embedded in a host's window.
+
+    X gives a key to the window under the pointer when that is inside the window with the
+    keyboard, so a plug-in window that takes key events keeps the host's shortcuts (Space in a Qt
+    host such as MusE) whenever the pointer rests over it. While none of our controls has the
+    keyboard, the window therefore takes only Tab and Shift+Tab (to come in by keyboard, as from
+    anywhere else in the host's window), and X passes every other key on to the host's window
+    around it, unchanged. With a control's keyboard, it takes them all.
+    Elsewhere, and in windows of their own (the Standalone app), this does nothing. */
+void takeKeysFromHost (juce::Component& componentInPluginWindow, bool allKeys);

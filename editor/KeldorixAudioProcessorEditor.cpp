@@ -78,6 +78,7 @@ KeldorixAudioProcessorEditor::KeldorixAudioProcessorEditor (KeldorixAudioProcess
     presetSelector->setExplicitFocusOrder (numParameters + 1);
 
     addMouseListener (&keyboardFocusReturner, true);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 
     setLookAndFeel (SharedCommonData::instance);
     picture.setBounds (0, 0, WindowScale::baseWidth, WindowScale::baseHeight);
@@ -104,6 +105,7 @@ KeldorixAudioProcessorEditor::~KeldorixAudioProcessorEditor()
     if (keyWindow != nullptr)
         keyWindow->removeKeyListener (this);
 
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     removeMouseListener (&keyboardFocusReturner);
     audioProcessor.removeChangeListener (this);
     presetSelector.reset();
@@ -244,20 +246,59 @@ std::unique_ptr<juce::ComponentTraverser> KeldorixAudioProcessorEditor::createKe
 
 bool KeldorixAudioProcessorEditor::keyPressed (const juce::KeyPress& key, juce::Component*)
 {
-    // Tab into the window when none of its controls has the keyboard.
-    if (key.getKeyCode() != juce::KeyPress::tabKey || isParentOf (juce::Component::getCurrentlyFocusedComponent()))
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    const auto controlHasKeyboard = isParentOf (focused);
+    const auto backwards = key.getModifiers().isShiftDown();
+
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && controlHasKeyboard)
+    {
+        giveKeyboardBackToHost();
+        return true;
+    }
+
+    if (key.getKeyCode() != juce::KeyPress::tabKey)
         return false;
 
-    if (key.getModifiers().isShiftDown())
-        presetSelector->grabKeyboardFocus();
-    else
-        knobs[ParameterIndex::roomSize]->grabKeyboardFocus();
+    // Tab into the window when none of its controls has the keyboard...
+    if (! controlHasKeyboard)
+    {
+        if (backwards)
+            presetSelector->grabKeyboardFocus();
+        else
+            knobs[ParameterIndex::roomSize]->grabKeyboardFocus();
 
+        return true;
+    }
+
+    // ... and out of it past either end, where the framework would go round.
+    auto traverser = createKeyboardFocusTraverser();
+    const auto* next = backwards ? traverser->getPreviousComponent (focused) : traverser->getNextComponent (focused);
+
+    if (next != nullptr)
+        return false;
+
+    giveKeyboardBackToHost();
     return true;
+}
+
+void KeldorixAudioProcessorEditor::giveKeyboardBackToHost()
+{
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent(); isParentOf (focused))
+        focused->giveAwayKeyboardFocus();
+
+    returnKeyboardFocusToHost (*this);
+}
+
+void KeldorixAudioProcessorEditor::globalFocusChanged (juce::Component* focusedComponent)
+{
+    takeKeysFromHost (*this, isParentOf (focusedComponent));
 }
 
 void KeldorixAudioProcessorEditor::parentHierarchyChanged()
 {
+    // A new window around the editor takes keys as the one before did.
+    takeKeysFromHost (*this, isParentOf (juce::Component::getCurrentlyFocusedComponent()));
+
     // Keys come to the window as a whole, which may be a host's wrapper around this editor.
     auto* topLevel = getTopLevelComponent();
 

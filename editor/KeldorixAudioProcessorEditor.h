@@ -19,6 +19,7 @@
 */
 class KeldorixAudioProcessorEditor : public juce::AudioProcessorEditor,
                                      public juce::ChangeListener,
+                                     private juce::FocusChangeListener,
                                      private juce::KeyListener,
                                      private juce::Timer
 {
@@ -96,6 +97,14 @@ private:
 
     bool keyPressed (const juce::KeyPress&, juce::Component*) override;
     using juce::Component::keyPressed;
+
+    /** The window takes all keys from the X server only while one of its controls has the
+        keyboard. */
+    void globalFocusChanged (juce::Component* focusedComponent) override;
+
+    /** Escape, or Tab past the last control (Shift+Tab before the first): the keyboard goes
+        back to the host, as after a click elsewhere. */
+    void giveKeyboardBackToHost();
 
     /** The top-level component whose keys this editor listens to. */
     juce::Component::SafePointer<juce::Component> keyWindow;

@@ -40,6 +40,25 @@ namespace
         return juce::String ((juce::pointer_sized_uint) component.getPeer()->getNativeHandle());
     }
 
+    /** A key pressed and released as the keyboard does it, through the X server. */
+    void typeKey (const juce::String& key)
+    {
+        run ("xdotool key " + key);
+        runMessageLoopFor (300);
+    }
+
+    /** The keys a window was given. */
+    struct KeyRecorder : public juce::KeyListener
+    {
+        bool keyPressed (const juce::KeyPress& key, juce::Component*) override
+        {
+            keys.add (key.getTextDescription());
+            return true;
+        }
+
+        juce::StringArray keys;
+    };
+
     void clickAt (juce::Point<int> screenPosition)
     {
         run ("xdotool mousemove " + juce::String (screenPosition.x) + " " + juce::String (screenPosition.y) + " click 1");
@@ -63,6 +82,7 @@ namespace
             if (std::getenv ("DISPLAY") == nullptr)
                 GTEST_SKIP() << "needs a display (the test command runs this under Xvfb)";
 
+            host.addKeyListener (&hostKeys);
             host.setBounds (0, 0, 964, 350);
             host.addToDesktop (0);
             host.setVisible (true);
@@ -93,6 +113,7 @@ namespace
             }
 
             pluginWindow.removeFromDesktop();
+            host.removeKeyListener (&hostKeys);
             host.removeFromDesktop();
         }
 
@@ -106,6 +127,7 @@ namespace
         juce::Component host, pluginWindow;
         std::unique_ptr<KeldorixAudioProcessorEditor> editor;
         PaintProbe probe;
+        KeyRecorder hostKeys;
     };
 }
 
@@ -126,6 +148,62 @@ TEST_F (WindowInHost, AClickLeavesTheKeyboardWithTheHost)
         // A key reaching the plug-in window anyway is not used, so the wrapper passes it on.
         EXPECT_FALSE (pluginWindow.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::spaceKey))) << target.toString();
     }
+}
+
+TEST_F (WindowInHost, KeysGoToTheHostWithThePointerOverTheWindowUntilTabBringsThemIn)
+{
+    // X gives keys to the window under the pointer when that lies inside the window with the
+    // keyboard: a window that takes them keeps the host's shortcuts, as Qt hosts showed.
+    const auto background = onScreen ({ 20, 300, 10, 10 });
+    const auto roomKnob = onScreen (EditorLayout::knobBounds[ParameterIndex::roomSize]);
+    auto& room = *processor.getParameters()[ParameterIndex::roomSize];
+    auto controlHasKeyboard = [&] { return pluginWindow.isParentOf (juce::Component::getCurrentlyFocusedComponent()); };
+
+    const auto spaceReachesHost = [&] (const char* when)
+    {
+        hostKeys.keys.clear();
+        typeKey ("space");
+        EXPECT_EQ (hostKeys.keys.joinIntoString (","), "spacebar") << when;
+    };
+
+    run ("xdotool mousemove " + juce::String (background.x) + " " + juce::String (background.y));
+    spaceReachesHost ("with the pointer resting over the window");
+
+    clickAt (background);
+    spaceReachesHost ("after a click on the background");
+
+    run ("xdotool mousemove " + juce::String (roomKnob.x) + " " + juce::String (roomKnob.y) + " mousedown 1 mousemove_relative 0 -40 mouseup 1");
+    runMessageLoopFor (300);
+    spaceReachesHost ("after a knob drag");
+
+    // Tab comes in from the pointer's place, keys then work the control, Escape gives them back.
+    hostKeys.keys.clear();
+    typeKey ("Tab");
+    ASSERT_TRUE (runMessageLoopUntil (controlHasKeyboard, 2000)) << "Tab brings the keyboard in";
+    const auto before = room.getValue();
+    typeKey ("Up");
+    EXPECT_GT (room.getValue(), before) << "a key works the control with the keyboard";
+    EXPECT_TRUE (hostKeys.keys.isEmpty()) << hostKeys.keys.joinIntoString (",");
+
+    typeKey ("Escape");
+    EXPECT_FALSE (controlHasKeyboard());
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return focusedWindow() == windowOf (host); }, 2000)) << "Escape gives the X keyboard back";
+    spaceReachesHost ("after Tab, then Escape");
+
+    // Tab past the last control (the preset field) leaves too, and so does Shift+Tab before the first.
+    for (int control = 0; control < numParameters + 1; ++control)
+        typeKey ("Tab");
+
+    ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), &editor->getPresetSelector());
+    typeKey ("Tab");
+    EXPECT_FALSE (controlHasKeyboard());
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return focusedWindow() == windowOf (host); }, 2000)) << "Tab past the last control";
+    spaceReachesHost ("after Tab past the last control");
+
+    typeKey ("Tab");
+    typeKey ("shift+Tab");
+    EXPECT_FALSE (controlHasKeyboard());
+    spaceReachesHost ("after Shift+Tab before the first control");
 }
 
 TEST_F (WindowInHost, TheWholeWindowIsDrawnAgainWhenTheMenuOrADialogCloses)
