@@ -210,9 +210,22 @@ void takeKeysFromHost (juce::Component& componentInPluginWindow, bool allKeys)
         grabTab (display, window);
 }
 
+void takeKeyboardFromHost (juce::Component& componentInPluginWindow)
+{
+    if (componentInPluginWindow.getPeer() == nullptr)
+        return;
+
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    ::Display* display = nullptr;
+
+    if (const auto window = embeddedWindowOf (componentInPluginWindow, display))
+        X11Symbols::getInstance()->xSetInputFocus (display, window, RevertToParent, CurrentTime);
+}
+
 #else
 
 void returnKeyboardFocusToHost (juce::Component&) {}
+void takeKeyboardFromHost (juce::Component&) {}
 void takeKeysFromHost (juce::Component&, bool) {}
 
 #endif

@@ -29,3 +29,10 @@ void returnKeyboardFocusToHost (juce::Component& componentInPluginWindow);
     around it, unchanged. With a control's keyboard, it takes them all.
     Elsewhere, and in windows of their own (the Standalone app), this does nothing. */
 void takeKeysFromHost (juce::Component& componentInPluginWindow, bool allKeys);
+
+/** Gives the plug-in window embedded in a host's window the X keyboard, for a control to take
+    it after Tab. The framework asks for it with the time of the window's last user action,
+    which a host may have stored on our window long before (Qt hosts do) and which the X server
+    then ignores as older than the host's last focus change; the user has just pressed a key in
+    our window, so this asks for it now. Elsewhere, this does nothing. */
+void takeKeyboardFromHost (juce::Component& componentInPluginWindow);

@@ -262,6 +262,8 @@ bool KeldorixAudioProcessorEditor::keyPressed (const juce::KeyPress& key, juce::
     // Tab into the window when none of its controls has the keyboard...
     if (! controlHasKeyboard)
     {
+        takeKeyboardFromHost (*this);
+
         if (backwards)
             presetSelector->grabKeyboardFocus();
         else

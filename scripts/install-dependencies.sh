@@ -1,9 +1,9 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need, skipping those already there.
 # With "windows", those of the Windows cross-build and its run under Wine instead; with "ardour",
-# "audacity" or "jalv", those of the check in that host, for the first two with the LADSPA and
-# LV2 collections a Linux musician's machine has, so that they run among other plug-ins as a
-# user's host does.
+# "audacity", "muse" or "jalv", those of the check in that host, for the first three with the
+# LADSPA and LV2 collections a Linux musician's machine has, so that they run among other
+# plug-ins as a user's host does.
 set -eu
 
 otherPlugins="swh-plugins cmt tap-plugins calf-plugins dragonfly-reverb-lv2"
@@ -12,6 +12,8 @@ if [ "${1:-}" = ardour ]; then
     packages="ardour xvfb xauth openbox wmctrl x11-utils xdotool imagemagick $otherPlugins"
 elif [ "${1:-}" = audacity ]; then
     packages="audacity xvfb xauth openbox wmctrl x11-utils xdotool imagemagick python3 $otherPlugins"
+elif [ "${1:-}" = muse ]; then
+    packages="muse jackd2 xvfb xauth openbox wmctrl x11-utils xdotool imagemagick python3 $otherPlugins"
 elif [ "${1:-}" = jalv ]; then
     packages="jalv jackd2 jack-capture python3"
 elif [ "${1:-}" = windows ]; then

@@ -176,7 +176,10 @@ TEST_F (WindowInHost, KeysGoToTheHostWithThePointerOverTheWindowUntilTabBringsTh
     runMessageLoopFor (300);
     spaceReachesHost ("after a knob drag");
 
-    // Tab comes in from the pointer's place, keys then work the control, Escape gives them back.
+    // Tab comes in from the pointer's place, keys then work the control, Escape gives them back;
+    // also where a host has stored a time of its own on our window, older than its last focus
+    // change (as Qt hosts do), which X would take to refuse the framework's request for focus.
+    run ("xprop -id " + windowOf (pluginWindow) + " -f _NET_WM_USER_TIME 32c -set _NET_WM_USER_TIME 1");
     hostKeys.keys.clear();
     typeKey ("Tab");
     ASSERT_TRUE (runMessageLoopUntil (controlHasKeyboard, 2000)) << "Tab brings the keyboard in";
