@@ -26,7 +26,7 @@ else
               libxcursor-dev libxrender-dev libpng-dev libjpeg-dev
               libflac-dev libvorbis-dev libogg-dev
               libgtest-dev libbenchmark-dev xvfb xauth x11-utils imagemagick xdotool time clang libclang-rt-14-dev
-              dpkg-dev lintian lilv-utils"
+              dpkg-dev lintian lilv-utils dragonfly-reverb-lv2"
 fi
 
 missing=""

@@ -580,6 +580,53 @@ TEST (HostedLv2, InstantiatesWithTheBlockSizeAsAudacityPassesIt)
     host.deactivate();
 }
 
+TEST (HostedLv2, TheFrameworksHostDropsAControlPortValueSetBeforePrepareForAnyPlugin)
+{
+    // Why the tests here set LV2 values once the plug-in is prepared: the framework's LV2 host
+    // makes a new instance in prepareToPlay from a state it saves first, which holds the ports'
+    // values, and then sets its port parameters from the ports (LV2PluginFormat's prepareToPlay,
+    // updateFromControlPorts), so a value it was given but had not yet written to its port is
+    // lost, whatever the plug-in. Shown with another maker's reverb beside ours. If the framework
+    // ever keeps the value, this fails, and those tests can set values before preparing again.
+    juce::LV2PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, "urn:dragonfly:room");
+
+    if (found.isEmpty())
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("CI", {}) == "true")
+            FAIL() << "Dragonfly Room Reverb is not installed (Debian's dragonfly-reverb-lv2)";
+
+        GTEST_SKIP() << "Dragonfly Room Reverb is not installed (Debian's dragonfly-reverb-lv2)";
+    }
+
+    juce::String error;
+    auto other = format.createInstanceFromDescription (*found[0], 44100.0, 512, error);
+    ASSERT_NE (other, nullptr) << error;
+    auto ours = loadPlugin (bundles["lv2"]);
+    ASSERT_NE (ours.instance, nullptr) << ours.error;
+
+    for (auto* plugin : { other.get(), ours.instance.get() })
+    {
+        juce::AudioProcessorParameter* port = nullptr;
+
+        for (auto* parameter : plugin->getParameters())
+            if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter); withId != nullptr && withId->getParameterID().startsWith ("sym:"))
+                if (port == nullptr || withId->getParameterID() == "sym:Rv_RoomSize")
+                    port = parameter;
+
+        ASSERT_NE (port, nullptr) << plugin->getName();
+        const auto before = port->getValue();
+        const auto set = before < 0.5f ? 0.9f : 0.1f;
+        port->setValueNotifyingHost (set);
+        EXPECT_FLOAT_EQ (port->getValue(), set) << plugin->getName();
+
+        plugin->prepareToPlay (44100.0, 512);
+        EXPECT_FLOAT_EQ (port->getValue(), before) << plugin->getName() << ": the framework's LV2 host kept the value";
+        plugin->releaseResources();
+    }
+}
+
 TEST (HostedLv2, HostsReadItsAuthorWithoutAnEmptyAddress)
 {
     // As hosts read the bundle, through lilv: its lv2info. "env" starts whether or not lv2info
