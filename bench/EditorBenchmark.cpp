@@ -29,7 +29,7 @@ namespace
 
         for (auto _ : state)
         {
-            knob.value = (float) (state.iterations() % 100) / 100.0f;
+            knob.showValue ((float) (state.iterations() % 100) / 100.0f, {});
             knob.paintEntireComponent (g, false);
         }
 

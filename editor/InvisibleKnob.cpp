@@ -1,6 +1,6 @@
 #include "editor/InvisibleKnob.h"
 
-#include "editor/SharedCommonData.h"
+#include "editor/PictureLookAndFeel.h"
 
 namespace
 {
@@ -20,8 +20,8 @@ namespace
         explicit KnobValue (InvisibleKnob& k) : knob (k) {}
 
         bool isReadOnly() const override                            { return false; }
-        double getCurrentValue() const override                     { return knob.value; }
-        juce::String getCurrentValueAsString() const override       { return knob.valueText; }
+        double getCurrentValue() const override                     { return knob.getValue(); }
+        juce::String getCurrentValueAsString() const override       { return knob.getValueText(); }
         void setValue (double newValue) override                    { knob.proposeStep ((float) newValue); }
         void setValueAsString (const juce::String& text) override
         {
@@ -38,8 +38,15 @@ namespace
 
 InvisibleKnob::InvisibleKnob() = default;
 
-void InvisibleKnob::notifyValueChanged()
+void InvisibleKnob::showValue (float newValue, const juce::String& text)
 {
+    if (newValue == value && text == valueText)
+        return;
+
+    value = newValue;
+    valueText = text;
+    repaint();
+
     if (auto* handler = getAccessibilityHandler())
         handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
 }
@@ -156,14 +163,14 @@ void InvisibleKnob::paint (juce::Graphics& g)
         g.drawEllipse (getLocalBounds().toFloat().reduced (1.0f), 2.0f);
     }
 
-    auto* shared = SharedCommonData::instance;
+    auto* look = PictureLookAndFeel::of (*this);
 
-    if (shared == nullptr)
+    if (look == nullptr)
         return;
 
     // The double-size pointer where there are more pixels than points, the same size on screen.
-    const auto sharp = g.getInternalContext().getPhysicalPixelScaleFactor() > 1.0f && shared->getDoubleSizePointerImage().isValid();
-    const auto& pointer = sharp ? shared->getDoubleSizePointerImage() : shared->getPointerImage();
+    const auto sharp = g.getInternalContext().getPhysicalPixelScaleFactor() > 1.0f && look->getDoubleSizePointerImage().isValid();
+    const auto& pointer = sharp ? look->getDoubleSizePointerImage() : look->getPointerImage();
 
     const auto h = (float) getWidth() * 0.5f;
     const auto angle = (value * 0.84f + 0.08f) * juce::MathConstants<float>::twoPi + juce::MathConstants<float>::pi;

@@ -8,7 +8,7 @@
 /** A control over a knob painted in the background picture: it draws only a rotated pointer,
     and turns vertical left-button drags and double-clicks into proposals for its owner.
 
-    It never changes `value` itself; the owner writes it and repaints. A drag proposes values
+    It never changes the value it shows itself; the owner shows each value (`showValue`). A drag proposes values
     measured from the press, 400 pixels of the window at 100 % for the whole range, unclamped. Once focused (by Tab or
     a screen reader; a click never takes the keyboard), arrow keys step by 0.01 (0.1 with
     Shift), Home and End go to 0 and 1, Delete or Backspace to the default, Escape leaves; it
@@ -40,28 +40,28 @@ public:
     /** The pointer came to rest over the knob (true) or left it (false). */
     std::function<void (bool)> onPointerOver = [] (bool) {};
 
-    int dragStartY = 0;
-    float dragStartValue = 0.0f;
-    /** Screen pixels per pixel of the picture, at the drag's start: the window's scale. */
-    float pixelsPerPoint = 1.0f;
+    /** Shows a value (the pointer's position, 0 to 1) and its text as the readout shows it (for
+        screen readers, who hear of every change). */
+    void showValue (float newValue, const juce::String& text);
 
-    /** The position the pointer shows, nominally 0 to 1. */
-    float value = 0.0f;
-
-    /** The value as the readout shows it, for screen readers. */
-    juce::String valueText;
+    float getValue() const noexcept                        { return value; }
+    const juce::String& getValueText() const noexcept      { return valueText; }
 
     /** Reads a value a screen reader sets as text, in the knob's own unit; nothing when the
         text is not a value, which leaves the knob as it is. */
     std::function<std::optional<float> (const juce::String&)> valueFromText = [] (const juce::String&) { return std::optional<float>(); };
 
-    /** Tells assistive technology that the value changed, from whatever source. */
-    void notifyValueChanged();
-
 private:
     bool controlKeyPressed (const juce::KeyPress&) override;
 
+    float value = 0.0f;
+    juce::String valueText;
+
     bool inGesture = false;
+    int dragStartY = 0;
+    float dragStartValue = 0.0f;
+    /** Screen pixels per pixel of the picture, at the drag's start: the window's scale. */
+    float pixelsPerPoint = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InvisibleKnob)
 };

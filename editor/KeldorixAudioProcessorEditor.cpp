@@ -54,7 +54,10 @@ KeldorixAudioProcessorEditor::KeldorixAudioProcessorEditor (KeldorixAudioProcess
         picture.addAndMakeVisible (knob);
     }
 
-    presetSelector = std::make_unique<PresetSelector> (*this);
+    presetSelector = std::make_unique<PresetSelector> (audioProcessor, PresetSelector::WindowHooks {
+        [this] { return getWindowScale(); },
+        [this] (float scale) { setWindowScale (scale); },
+        [this] { menuOrDialogClosed(); } });
     picture.addAndMakeVisible (*presetSelector);
     picture.addChildComponent (readout);
     addAndMakeVisible (picture);
@@ -80,7 +83,7 @@ KeldorixAudioProcessorEditor::KeldorixAudioProcessorEditor (KeldorixAudioProcess
     addMouseListener (&keyboardFocusReturner, true);
     juce::Desktop::getInstance().addFocusChangeListener (this);
 
-    setLookAndFeel (SharedCommonData::instance);
+    setLookAndFeel (&pictureLook.get());
     picture.setBounds (0, 0, WindowScale::baseWidth, WindowScale::baseHeight);
 
     // The size saved with this instance, or else the one last chosen on this machine; the
@@ -137,9 +140,12 @@ void KeldorixAudioProcessorEditor::paint (juce::Graphics& g)
 
 void KeldorixAudioProcessorEditor::Picture::paint (juce::Graphics& g)
 {
-    auto& shared = *SharedCommonData::instance;
-    const auto& background = shared.getBackgroundImage();
+    auto* look = PictureLookAndFeel::of (*this);
 
+    if (look == nullptr)
+        return;
+
+    const auto& background = look->getBackgroundImage();
     if (! background.isValid())
         return;
 
@@ -147,7 +153,7 @@ void KeldorixAudioProcessorEditor::Picture::paint (juce::Graphics& g)
     // double-size picture fills the same place, resampled at high quality where it must be.
     if (g.getInternalContext().getPhysicalPixelScaleFactor() > 1.0f)
     {
-        const auto& sharp = shared.getDoubleSizeBackgroundImage();
+        const auto& sharp = look->getDoubleSizeBackgroundImage();
 
         if (sharp.isValid())
         {
@@ -334,18 +340,9 @@ void KeldorixAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcast
 
 void KeldorixAudioProcessorEditor::showValue (int index)
 {
-    auto& knob = *knobs[index];
+    // A drag, a key, a preset or the host: the knob tells screen readers of every change.
     const auto value = audioProcessor.getValueInUse (index);
-    const auto text = ValueText::forParameter (index, value, audioProcessor.getSampleRate());
-    const auto changed = value != knob.value || text != knob.valueText;
-
-    knob.value = value;
-    knob.valueText = text;
-    knob.repaint();
-
-    // A drag, a key, a preset or the host: screen readers hear of every change.
-    if (changed)
-        knob.notifyValueChanged();
+    knobs[index]->showValue (value, ValueText::forParameter (index, value, audioProcessor.getSampleRate()));
 }
 
 void KeldorixAudioProcessorEditor::updateReadout()

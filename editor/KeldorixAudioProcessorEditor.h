@@ -3,7 +3,7 @@
 #include "editor/HostXErrors.h"
 #include "editor/InvisibleKnob.h"
 #include "editor/PresetSelector.h"
-#include "editor/SharedCommonData.h"
+#include "editor/PictureLookAndFeel.h"
 #include "editor/ValueReadout.h"
 #include "editor/WindowGrip.h"
 #include "processor/KeldorixAudioProcessor.h"
@@ -67,8 +67,8 @@ private:
     /** Declared first, so that it is there while any of the window's requests are. */
     juce::SharedResourcePointer<HostXErrors> hostXErrors;
 
-    /** The process-wide pictures and look and feel, outliving the controls that draw with it. */
-    juce::SharedResourcePointer<SharedCommonData> sharedCommonData;
+    /** The process-wide look and feel with its pictures, outliving the controls that draw with it. */
+    juce::SharedResourcePointer<PictureLookAndFeel> pictureLook;
 
     Picture picture;
     float rememberedScale = 1.0f;

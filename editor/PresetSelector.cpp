@@ -1,25 +1,25 @@
 #include "editor/PresetSelector.h"
 
 #include "common/WindowScale.h"
-#include "editor/KeldorixAudioProcessorEditor.h"
 #include "editor/PresetMenu.h"
 #include "presets/PresetFolder.h"
 
-PresetSelector::PresetSelector (KeldorixAudioProcessorEditor& owner)
-    : editor (owner)
+PresetSelector::PresetSelector (KeldorixAudioProcessor& processorToShow, WindowHooks hooks)
+    : processor (processorToShow),
+      window (std::move (hooks))
 {
     setOpaque (false);
 }
 
 juce::String PresetSelector::getShownText() const
 {
-    const auto file = editor.getProcessor().preset.getFile();
+    const auto file = processor.preset.getFile();
     return file.existsAsFile() ? file.getFileNameWithoutExtension() : juce::String ("(none)");
 }
 
 void PresetSelector::paint (juce::Graphics& g)
 {
-    const auto usable = editor.getProcessor().preset.getFile().existsAsFile();
+    const auto usable = processor.preset.getFile().existsAsFile();
 
     g.setColour (usable ? juce::Colours::white : juce::Colour (0xff808080));
     g.drawText (getShownText(), getLocalBounds().toFloat(), juce::Justification::centred, true);
@@ -52,7 +52,7 @@ std::unique_ptr<juce::AccessibilityHandler> PresetSelector::createAccessibilityH
 
 juce::PopupMenu PresetSelector::createMenu()
 {
-    auto& processor = editor.getProcessor();
+    auto& processor = this->processor;
     const auto currentFile = processor.preset.getFile();
     juce::Component::SafePointer<PresetSelector> self (this);
 
@@ -83,15 +83,14 @@ juce::PopupMenu PresetSelector::createMenu()
 
     // The window's sizes, the current one ticked.
     juce::PopupMenu sizes;
-    juce::Component::SafePointer<KeldorixAudioProcessorEditor> window (&editor);
 
     for (const auto step : WindowScale::steps)
     {
-        const auto ticked = std::abs (editor.getWindowScale() - step) < 0.005f;
-        sizes.addItem (juce::String (juce::roundToInt (step * 100.0f)) + " %", true, ticked, [window, step]
+        const auto ticked = std::abs (window.getScale() - step) < 0.005f;
+        sizes.addItem (juce::String (juce::roundToInt (step * 100.0f)) + " %", true, ticked, [self, step]
         {
-            if (window != nullptr)
-                window->setWindowScale (step);
+            if (self != nullptr)
+                self->window.scaleChosen (step);
         });
     }
 
@@ -111,11 +110,11 @@ void PresetSelector::showMenu()
     auto menu = createMenu();
     menu.setLookAndFeel (&getLookAndFeel());
 
-    juce::Component::SafePointer<KeldorixAudioProcessorEditor> window (&editor);
+    juce::Component::SafePointer<PresetSelector> self (this);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMinimumWidth (getWidth()),
-                        [window] (int)
+                        [self] (int)
                         {
-                            if (window != nullptr)
-                                window->menuOrDialogClosed();
+                            if (self != nullptr)
+                                self->window.menuClosed();
                         });
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "editor/FocusableControl.h"
+#include "processor/KeldorixAudioProcessor.h"
 
-class KeldorixAudioProcessorEditor;
+#include <functional>
 
 /** The field over the preset display: shows the current preset file's name ("(none)" without
     a usable file), and on a click opens the preset menu, built anew from the disk. Once focused
@@ -11,7 +12,15 @@ class KeldorixAudioProcessorEditor;
 class PresetSelector : public FocusableControl
 {
 public:
-    explicit PresetSelector (KeldorixAudioProcessorEditor& owner);
+    /** What the field needs of the window around it. */
+    struct WindowHooks
+    {
+        std::function<float()> getScale;           // the window's scale now, ticked in the menu
+        std::function<void (float)> scaleChosen;   // a size chosen from the menu
+        std::function<void()> menuClosed;          // the menu has closed
+    };
+
+    PresetSelector (KeldorixAudioProcessor&, WindowHooks);
 
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
@@ -26,10 +35,11 @@ public:
     /** The menu a click opens: the preset commands, then the user preset folder tree. */
     juce::PopupMenu createMenu();
 
-    KeldorixAudioProcessorEditor& editor;
-
 private:
     bool controlKeyPressed (const juce::KeyPress&) override;
+
+    KeldorixAudioProcessor& processor;
+    const WindowHooks window;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetSelector)
 };

@@ -1,6 +1,6 @@
 #include "editor/WindowGrip.h"
 
-#include "editor/SharedCommonData.h"
+#include "editor/PictureLookAndFeel.h"
 
 WindowGrip::WindowGrip (juce::Component& windowToSize, juce::ComponentBoundsConstrainer* sizeLimits)
     : juce::ResizableCornerComponent (&windowToSize, sizeLimits),
@@ -55,13 +55,13 @@ void WindowGrip::paint (juce::Graphics& g)
     if (! shown && ! isMouseButtonDown())
         return;
 
-    auto* shared = SharedCommonData::instance;
+    auto* look = PictureLookAndFeel::of (*this);
 
-    if (shared == nullptr)
+    if (look == nullptr)
         return;
 
     const auto pixelsPerPoint = g.getInternalContext().getPhysicalPixelScaleFactor() * (float) getWidth() / (float) size;
-    const auto& picture = pixelsPerPoint > 1.0f ? shared->getDoubleSizeGripImage() : shared->getGripImage();
+    const auto& picture = pixelsPerPoint > 1.0f ? look->getDoubleSizeGripImage() : look->getGripImage();
 
     if (picture.isValid())
     {

@@ -1,4 +1,4 @@
-#include "editor/SharedCommonData.h"
+#include "editor/PictureLookAndFeel.h"
 #include "tools/generator/Artwork.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ namespace
 
 TEST (Artwork, BothPicturesDecodeAtTheirSizesWithAlpha)
 {
-    juce::SharedResourcePointer<SharedCommonData> shared;
+    juce::SharedResourcePointer<PictureLookAndFeel> shared;
 
     EXPECT_EQ (shared->getBackgroundImage().getBounds(), juce::Rectangle<int> (0, 0, 964, 350));
     EXPECT_EQ (shared->getPointerImage().getBounds(), juce::Rectangle<int> (0, 0, 7, 31));
@@ -45,7 +45,7 @@ TEST (Artwork, BothPicturesDecodeAtTheirSizesWithAlpha)
 
 TEST (Artwork, KnobsAndThePresetDisplayArePaintedWhereTheControlsGo)
 {
-    juce::SharedResourcePointer<SharedCommonData> shared;
+    juce::SharedResourcePointer<PictureLookAndFeel> shared;
     const auto& background = shared->getBackgroundImage();
     ASSERT_TRUE (background.isValid());
 
@@ -83,7 +83,7 @@ TEST (Artwork, KnobsAndThePresetDisplayArePaintedWhereTheControlsGo)
 
 TEST (Artwork, TheCornerGripIsDrawnByTheGeneratorAtBothSizes)
 {
-    juce::SharedResourcePointer<SharedCommonData> shared;
+    juce::SharedResourcePointer<PictureLookAndFeel> shared;
 
     // The compiled pictures are the generator's, pixel for pixel (to the PNG's rounding).
     for (const auto scale : { 1, 2 })

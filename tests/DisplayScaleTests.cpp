@@ -1,6 +1,6 @@
 #include "editor/EditorLayout.h"
 #include "editor/KeldorixAudioProcessorEditor.h"
-#include "editor/SharedCommonData.h"
+#include "editor/PictureLookAndFeel.h"
 #include "tests/ScopedHome.h"
 
 #include <gtest/gtest.h>
@@ -40,11 +40,11 @@ TEST (DisplayScale, TheWindowIsTheOriginalPictureAtOneAndTheDoubleSizeOneAtTwo)
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
 
-    auto& shared = *SharedCommonData::instance;
-    const auto& picture = shared.getBackgroundImage();
-    const auto& doubleSize = shared.getDoubleSizeBackgroundImage();
+    juce::SharedResourcePointer<PictureLookAndFeel> shared;   // the window's own, while it is open
+    const auto& picture = shared->getBackgroundImage();
+    const auto& doubleSize = shared->getDoubleSizeBackgroundImage();
     ASSERT_EQ (doubleSize.getBounds(), juce::Rectangle<int> (0, 0, 1928, 700));
-    ASSERT_EQ (shared.getDoubleSizePointerImage().getBounds(), juce::Rectangle<int> (0, 0, 14, 62));
+    ASSERT_EQ (shared->getDoubleSizePointerImage().getBounds(), juce::Rectangle<int> (0, 0, 14, 62));
 
     const auto atOne = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
     const auto atTwo = editor->createComponentSnapshot (editor->getLocalBounds(), true, 2.0f);

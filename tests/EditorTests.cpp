@@ -1,6 +1,6 @@
 #include "editor/EditorLayout.h"
 #include "editor/KeldorixAudioProcessorEditor.h"
-#include "editor/SharedCommonData.h"
+#include "editor/PictureLookAndFeel.h"
 #include "presets/PresetFolder.h"
 #include "tests/EditorTestHelpers.h"
 #include "tests/MessageLoop.h"
@@ -90,11 +90,12 @@ TEST (Editor, OpensAtItsFixedSizeWithTheControlsInPlaceAndTheCurrentValues)
     for (int i = 0; i < numParameters; ++i)
     {
         EXPECT_EQ (editor.getKnob (i).getBounds(), EditorLayout::knobBounds[(size_t) i]) << i;
-        EXPECT_EQ (editor.getKnob (i).value, values[(size_t) i]) << "shown at once: " << i;
+        EXPECT_EQ (editor.getKnob (i).getValue(), values[(size_t) i]) << "shown at once: " << i;
     }
 
     EXPECT_EQ (editor.getPresetSelector().getBounds(), EditorLayout::presetSelectorBounds);
-    EXPECT_EQ (&editor.getLookAndFeel(), SharedCommonData::instance);
+    juce::SharedResourcePointer<PictureLookAndFeel> look;
+    EXPECT_EQ (&editor.getLookAndFeel(), &look.get());
 }
 
 TEST (Editor, AutomationFromAnotherThreadMovesTheKnob)
@@ -106,7 +107,7 @@ TEST (Editor, AutomationFromAnotherThreadMovesTheKnob)
     std::thread automation ([&] { processor.getParameters()[ParameterIndex::damping]->setValueNotifyingHost (0.9f); });
     automation.join();
 
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return open.editor->getKnob (ParameterIndex::damping).value == 0.9f; }, 200));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return open.editor->getKnob (ParameterIndex::damping).getValue() == 0.9f; }, 200));
 }
 
 TEST (Editor, KnobsWriteClampedValuesAsGesturesAndDoubleClicksReset)
@@ -136,7 +137,7 @@ TEST (Editor, KnobsWriteClampedValuesAsGesturesAndDoubleClicksReset)
     EXPECT_EQ (gestures.events, "[][]");
     parameter->removeListener (&gestures);
 
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return width.value == processor.preset.values[ParameterIndex::width].load(); }, 200));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return width.getValue() == processor.preset.values[ParameterIndex::width].load(); }, 200));
 }
 
 TEST (Editor, ClosingWithAChangeOnItsWayCallsNothingOnTheClosedEditor)
@@ -227,7 +228,7 @@ TEST (PresetSelector, MenuListsFoldersSortedAndSafely)
 
 TEST (PresetMenuLook, TranslucentBackgroundOutlineAndItemColours)
 {
-    juce::SharedResourcePointer<SharedCommonData> look;
+    juce::SharedResourcePointer<PictureLookAndFeel> look;
     juce::Image image (juce::Image::ARGB, 100, 60, true);
 
     {

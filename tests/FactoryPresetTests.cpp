@@ -1,4 +1,4 @@
-#include "editor/SharedCommonData.h"
+#include "editor/PictureLookAndFeel.h"
 #include "presets/FactoryPresetTable.h"
 #include "presets/PresetFolder.h"
 #include "presets/TreeStream.h"
@@ -115,8 +115,9 @@ TEST (FactoryPresets, AnExistingFolderOrABlockingFileIsNeverTouched)
     {
         KeldorixAudioProcessor processor;
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-        ASSERT_NE (SharedCommonData::instance, nullptr);
-        EXPECT_NE (SharedCommonData::instance->getBackgroundImage(), juce::Image());
+        juce::SharedResourcePointer<PictureLookAndFeel> look;   // the window's own
+        EXPECT_EQ (look.getReferenceCount(), 2);
+        EXPECT_NE (look->getBackgroundImage(), juce::Image());
     }
     EXPECT_TRUE (folder.existsAsFile());
     EXPECT_EQ (folder.loadFileAsString(), "not a folder");
@@ -167,7 +168,7 @@ TEST (FactoryPresets, TwoInstancesCreatedAtOnceShareOneInstallation)
     EXPECT_EQ (filesIn (getPresetFolder().getChildFile ("Send")).size(), 7);
 
     // The installation lives as long as a processor does; no window is needed for it.
-    EXPECT_EQ (SharedCommonData::instance, nullptr);
+    EXPECT_EQ (juce::SharedResourcePointer<PictureLookAndFeel>().getReferenceCount(), 1);
     first.reset();
     EXPECT_EQ (second->factoryPresetInstallation.getReferenceCount(), 1);
 }

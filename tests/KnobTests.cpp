@@ -1,5 +1,5 @@
 #include "editor/InvisibleKnob.h"
-#include "editor/SharedCommonData.h"
+#include "editor/PictureLookAndFeel.h"
 #include "tests/EditorTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +67,7 @@ TEST (InvisibleKnob, DragsProposeValuesFromThePress)
     {
         InvisibleKnob knob;
         knob.setSize (56, 56);
-        knob.value = c.start;
+        knob.showValue (c.start, {});
         Recorder recorder (knob);
 
         const auto centre = knob.getLocalBounds().getCentre();
@@ -80,7 +80,7 @@ TEST (InvisibleKnob, DragsProposeValuesFromThePress)
         for (size_t i = 0; i < c.expected.size(); ++i)
             EXPECT_NEAR (recorder.proposals[i], c.expected[i], 1.0e-6f) << "from " << c.start << ", move " << i;
 
-        EXPECT_EQ (knob.value, c.start) << "the knob never moves itself";
+        EXPECT_EQ (knob.getValue(), c.start) << "the knob never moves itself";
         EXPECT_EQ (recorder.events, "[" + std::string (c.expected.size(), 'v') + "]") << "one gesture per drag";
     }
 }
@@ -112,13 +112,14 @@ TEST (InvisibleKnob, OtherButtonsDoNothingAndADoubleClickResetsOnce)
 
 TEST (InvisibleKnob, ThePointerTurnsThroughTheTop)
 {
-    juce::SharedResourcePointer<SharedCommonData> shared;
+    juce::SharedResourcePointer<PictureLookAndFeel> shared;
 
     for (const auto& [value, degrees] : { std::pair { 0.0f, 208.8 }, { 0.5f, 0.0 }, { 1.0f, 151.2 }, { 0.25f, 284.4 } })
     {
         InvisibleKnob knob;
+        knob.setLookAndFeel (&shared.get());
         knob.setSize (98, 98);
-        knob.value = value;
+        knob.showValue (value, {});
 
         juce::Image image (juce::Image::ARGB, 98, 98, true);
         {
@@ -132,8 +133,9 @@ TEST (InvisibleKnob, ThePointerTurnsThroughTheTop)
 
     // The unrotated pointer reaches from the top edge to 4 pixels above the centre.
     InvisibleKnob knob;
+    knob.setLookAndFeel (&shared.get());
     knob.setSize (56, 56);
-    knob.value = 0.5f;
+    knob.showValue (0.5f, {});
     juce::Image image (juce::Image::ARGB, 56, 56, true);
     {
         juce::Graphics g (image);

@@ -191,7 +191,7 @@ TEST (WindowSize, SizesKeepTheProportionsAndDragsKeepTheirFeel)
         knob.mouseDown (mouseEvent (knob, centre));
         knob.mouseDrag (mouseEvent (knob, centre + juce::Point<int> (0, -40)));
         knob.mouseUp (mouseEvent (knob, centre + juce::Point<int> (0, -40)));
-        moved[scale > 1.0f ? 1 : 0] = last - knob.value;
+        moved[scale > 1.0f ? 1 : 0] = last - knob.getValue();
     }
 
     EXPECT_NEAR (moved[0], 0.1f, 1.0e-5f);
@@ -204,7 +204,8 @@ TEST (WindowSize, LargerWindowsAreDrawnFromTheDoubleSizePicture)
     KeldorixAudioProcessor processor;
     Window window (processor);
     auto& editor = *window.editor;
-    const auto& doubleSize = SharedCommonData::instance->getDoubleSizeBackgroundImage();
+    juce::SharedResourcePointer<PictureLookAndFeel> look;   // the window's own, while it is open
+    const auto& doubleSize = look->getDoubleSizeBackgroundImage();
 
     for (const auto scale : { 0.75f, 1.5f, 2.0f })
     {
@@ -289,7 +290,8 @@ TEST (WindowSize, TheCornerGripShowsNearThePointerGrowsWithTheWindowAndSizesItIn
     Window window (processor);
     auto& editor = *window.editor;
     auto& grip = editor.getGrip();
-    const auto& doubleSize = SharedCommonData::instance->getDoubleSizeGripImage();
+    juce::SharedResourcePointer<PictureLookAndFeel> look;   // the window's own, while it is open
+    const auto& doubleSize = look->getDoubleSizeGripImage();
 
     for (const auto scale : { 1.0f, 2.0f })
     {
@@ -313,7 +315,7 @@ TEST (WindowSize, TheCornerGripShowsNearThePointerGrowsWithTheWindowAndSizesItIn
         auto expected = hidden.createCopy();
         {
             juce::Graphics g (expected);
-            const auto& picture = scale > 1.0f ? doubleSize : SharedCommonData::instance->getGripImage();
+            const auto& picture = scale > 1.0f ? doubleSize : look->getGripImage();
             g.drawImage (picture, grip.getBounds().toFloat());
         }
 

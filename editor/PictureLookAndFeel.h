@@ -4,19 +4,22 @@
 
 #include <mutex>
 
-/** The one object all plug-in instances of the process share for their appearance: the
-    window's pictures, decoded once, and the look and feel of the editor and its menus.
+/** The window's look and feel, with the pictures it draws: the background, the knob pointer
+    and the corner grip, decoded once for all plug-in instances of the process.
 
     Editors hold it through a SharedResourcePointer, so the first open window of the process
     creates it and the last one to close deletes it; the pictures are decoded when a window
-    first needs them. Knobs reach it through `instance`. It keeps the framework's dark look and draws the popup
-    menus translucent black with a faint outline.
+    first needs them. The window's controls reach it through their look and feel (`of`). It
+    keeps the framework's dark look and draws the popup menus translucent black with a faint
+    outline.
 */
-class SharedCommonData : public juce::LookAndFeel_V4
+class PictureLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
-    SharedCommonData();
-    ~SharedCommonData() override;
+    PictureLookAndFeel();
+
+    /** The look and feel a component of the window draws with, or nullptr outside the window. */
+    static PictureLookAndFeel* of (juce::Component&);
 
     void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
     void drawPopupMenuSectionHeader (juce::Graphics&, const juce::Rectangle<int>& area, const juce::String& sectionName) override;
@@ -36,9 +39,6 @@ public:
     const juce::Image& getDoubleSizePointerImage();
     const juce::Image& getDoubleSizeGripImage();
 
-    /** The live object, or nullptr. Set and cleared under the SharedResourcePointer's lock. */
-    static SharedCommonData* instance;
-
 private:
     void decodePictures();
     void decodeDoubleSizePictures();
@@ -48,5 +48,5 @@ private:
     juce::Image pointerImage, doubleSizePointerImage;
     juce::Image gripImage, doubleSizeGripImage;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SharedCommonData)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PictureLookAndFeel)
 };

@@ -1,8 +1,6 @@
-#include "editor/SharedCommonData.h"
+#include "editor/PictureLookAndFeel.h"
 
 #include <BinaryData.h>
-
-SharedCommonData* SharedCommonData::instance = nullptr;
 
 namespace
 {
@@ -13,20 +11,18 @@ namespace
     }
 }
 
-SharedCommonData::SharedCommonData()
+PictureLookAndFeel::PictureLookAndFeel()
 {
-    instance = this;
-
     // Transparent, so that the menu windows may be see-through where the platform allows.
     setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0x00000000));
 }
 
-SharedCommonData::~SharedCommonData()
+PictureLookAndFeel* PictureLookAndFeel::of (juce::Component& component)
 {
-    instance = nullptr;
+    return dynamic_cast<PictureLookAndFeel*> (&component.getLookAndFeel());
 }
 
-void SharedCommonData::decodePictures()
+void PictureLookAndFeel::decodePictures()
 {
     std::call_once (picturesDecoded, [this]
     {
@@ -36,7 +32,7 @@ void SharedCommonData::decodePictures()
     });
 }
 
-void SharedCommonData::decodeDoubleSizePictures()
+void PictureLookAndFeel::decodeDoubleSizePictures()
 {
     // Four times the pixels: only for a window that is drawn at more than one pixel per point.
     std::call_once (doubleSizePicturesDecoded, [this]
@@ -47,50 +43,50 @@ void SharedCommonData::decodeDoubleSizePictures()
     });
 }
 
-const juce::Image& SharedCommonData::getDoubleSizeBackgroundImage()
+const juce::Image& PictureLookAndFeel::getDoubleSizeBackgroundImage()
 {
     decodeDoubleSizePictures();
     return doubleSizeBackgroundImage;
 }
 
-const juce::Image& SharedCommonData::getDoubleSizePointerImage()
+const juce::Image& PictureLookAndFeel::getDoubleSizePointerImage()
 {
     decodeDoubleSizePictures();
     return doubleSizePointerImage;
 }
 
-const juce::Image& SharedCommonData::getDoubleSizeGripImage()
+const juce::Image& PictureLookAndFeel::getDoubleSizeGripImage()
 {
     decodeDoubleSizePictures();
     return doubleSizeGripImage;
 }
 
-const juce::Image& SharedCommonData::getGripImage()
+const juce::Image& PictureLookAndFeel::getGripImage()
 {
     decodePictures();
     return gripImage;
 }
 
-const juce::Image& SharedCommonData::getBackgroundImage()
+const juce::Image& PictureLookAndFeel::getBackgroundImage()
 {
     decodePictures();
     return backgroundImage;
 }
 
-const juce::Image& SharedCommonData::getPointerImage()
+const juce::Image& PictureLookAndFeel::getPointerImage()
 {
     decodePictures();
     return pointerImage;
 }
 
-void SharedCommonData::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
+void PictureLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
     g.fillAll (juce::Colour (0xb2000000));
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x1a));
     g.drawRect (juce::Rectangle<float> (0.0f, 0.0f, (float) width, (float) height), 1.0f);
 }
 
-void SharedCommonData::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area,
+void PictureLookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area,
                                                    const juce::String& sectionName)
 {
     g.setColour (juce::Colours::black);
@@ -100,7 +96,7 @@ void SharedCommonData::drawPopupMenuSectionHeader (juce::Graphics& g, const juce
     g.drawText (sectionName, area.toFloat(), juce::Justification::centredLeft, false);
 }
 
-juce::Font SharedCommonData::getPopupMenuFont()
+juce::Font PictureLookAndFeel::getPopupMenuFont()
 {
     return {};
 }
