@@ -17,7 +17,7 @@ namespace
 {
     constexpr double sampleRate = 48000.0;
 
-    /** The kernel's path: the fastest this machine allows, or one named by --four-lanes or --plain. */
+    /** The kernel's path: the fastest this machine allows, or one named by --sse2 or --portable. */
     ReverbKernel::Path kernelPath = ReverbKernel::fastestAvailablePath();
 
     juce::AudioBuffer<float> makeNoise (int numSamples)
@@ -250,10 +250,10 @@ int main (int argc, char** argv)
 
     for (int i = 1; i < argc; ++i)
     {
-        if (std::strcmp (argv[i], "--four-lanes") == 0)
-            kernelPath = ReverbKernel::Path::fourLanes;
-        else if (std::strcmp (argv[i], "--plain") == 0)
-            kernelPath = ReverbKernel::Path::plain;
+        if (std::strcmp (argv[i], "--sse2") == 0)
+            kernelPath = ReverbKernel::Path::sse2;
+        else if (std::strcmp (argv[i], "--portable") == 0)
+            kernelPath = ReverbKernel::Path::portable;
         else if (std::strcmp (argv[i], "--rounds") == 0 && i + 1 < argc)
             rounds = juce::jmax (1, std::atoi (argv[++i]));
     }
@@ -264,9 +264,9 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    std::cout << "The kernel's path: " << (kernelPath == ReverbKernel::Path::eightLanes ? "eight lanes (AVX)"
-                                           : kernelPath == ReverbKernel::Path::fourLanes ? "four lanes (SSE2)"
-                                                                                         : "plain C++") << ".\n";
+    std::cout << "The kernel's path: " << (kernelPath == ReverbKernel::Path::avx    ? "AVX, eight lanes"
+                                           : kernelPath == ReverbKernel::Path::sse2 ? "SSE2, four lanes"
+                                                                                    : "portable C++, four lanes") << ".\n";
 
     std::cout << "Median paired time ratios over " << rounds << " interleaved rounds, 48 kHz, default settings:\n";
 

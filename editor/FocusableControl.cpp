@@ -1,6 +1,6 @@
 #include "editor/FocusableControl.h"
 
-#include "editor/Palette.h"
+#include "common/Palette.h"
 
 FocusableControl::FocusableControl()
 {

@@ -1,5 +1,6 @@
 #include "editor/PresetSelector.h"
 
+#include "common/Palette.h"
 #include "common/WindowScale.h"
 #include "editor/PresetMenu.h"
 #include "presets/PresetFolder.h"
@@ -21,7 +22,7 @@ void PresetSelector::paint (juce::Graphics& g)
 {
     const auto usable = processor.preset.getFile().existsAsFile();
 
-    g.setColour (usable ? juce::Colours::white : juce::Colour (0xff808080));
+    g.setColour (usable ? juce::Colours::white : Palette::unavailableText);
     g.drawText (getShownText(), getLocalBounds().toFloat(), juce::Justification::centred, true);
 
     // The keyboard's focus, in the artwork's teal.

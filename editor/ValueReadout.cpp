@@ -1,12 +1,9 @@
 #include "editor/ValueReadout.h"
 
-#include "editor/Palette.h"
+#include "common/Palette.h"
 
 namespace
 {
-    // The artwork's colours.
-    const juce::Colour captionColour (0xffb4bcc4);
-
     juce::Font font (float height, float kerning)
     {
         juce::Font f ("DejaVu Sans", "Condensed Bold", height);
@@ -25,15 +22,15 @@ void ValueReadout::paint (juce::Graphics& g)
 {
     const auto area = getLocalBounds().toFloat().reduced (0.5f);
 
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xf007080a), area.getY(),
-                                                       juce::Colour (0xf0121518), area.getBottom()));
+    g.setGradientFill (juce::ColourGradient::vertical (Palette::displayTop.withAlpha ((juce::uint8) 0xf0), area.getY(),
+                                                       Palette::displayBottom.withAlpha ((juce::uint8) 0xf0), area.getBottom()));
     g.fillRoundedRectangle (area, 3.0f);
     g.setColour (Palette::teal.withAlpha (0.6f));
     g.drawRoundedRectangle (area, 3.0f, 1.0f);
 
     auto text = getLocalBounds().reduced (6, 3);
     g.setFont (font (9.5f, 0.15f));
-    g.setColour (captionColour);
+    g.setColour (Palette::caption);
     g.drawText (name.toUpperCase(), text.removeFromTop (12), juce::Justification::centred, true);
 
     g.setFont (font (14.0f, 0.02f));

@@ -55,8 +55,8 @@ void installFactoryPreset (const void* data, size_t size, const juce::String& in
         return;
 
     // Written through the document's own save path, so each file holds exactly its block.
-    PresetValues presetValues;
-    Preset preset (presetValues);
+    LiveValues liveValues;
+    Preset preset (liveValues);
     preset.loadFromTree (tree);
     preset.saveDocument (target.getChildFile (installedName + ".rvp"));
 }

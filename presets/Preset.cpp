@@ -47,7 +47,7 @@ namespace
     };
 }
 
-Preset::Preset (PresetValues& valuesToEdit)
+Preset::Preset (LiveValues& valuesToEdit)
     : FileBasedDocument (".rvp", "*.rvp", "Load preset...", "Save preset as..."),
       values (valuesToEdit)
 {

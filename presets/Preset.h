@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presets/PresetValues.h"
+#include "presets/LiveValues.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -8,14 +8,14 @@
 
 /** The current preset of one plug-in instance as a document, on the message thread: a name,
     the ".rvp" file it was last loaded from or saved to, and the file operations and dialogs. Its
-    six values are the instance's live mirror (PresetValues), which it reads and writes but does
+    six values are the instance's live mirror (LiveValues), which it reads and writes but does
     not own. Other threads read a published snapshot of the name and file and change them
     through restore, which hands the change to the message thread.
 */
 class Preset : public juce::FileBasedDocument
 {
 public:
-    explicit Preset (PresetValues& valuesToEdit);
+    explicit Preset (LiveValues& valuesToEdit);
 
     juce::String getDocumentTitle() override;
     juce::Result loadDocument (const juce::File& file) override;
@@ -63,7 +63,7 @@ public:
     std::function<void()> onRestored = [] {};
 
     /** The values this document loads and saves. */
-    PresetValues& values;
+    LiveValues& values;
     /** Spelt as every earlier version wrote it into host states and proposed as a file name:
         kept, so that states and files stay the same to the byte. */
     juce::String name { "untittled" };

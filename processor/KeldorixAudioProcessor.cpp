@@ -59,12 +59,12 @@ void KeldorixAudioProcessor::reset()
 
 std::array<float, numParameters> KeldorixAudioProcessor::valuesInUse() const noexcept
 {
-    return presetValues.load();
+    return liveValues.load();
 }
 
 float KeldorixAudioProcessor::getValueInUse (int parameterIndex) const noexcept
 {
-    return presetValues[(size_t) parameterIndex].load();
+    return liveValues[(size_t) parameterIndex].load();
 }
 
 void KeldorixAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -116,7 +116,7 @@ void KeldorixAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     const auto snapshot = preset.getSnapshot();
 
     juce::ValueTree tree (TreeNames::hostStateType);
-    presetValues.saveToTree (tree);
+    liveValues.saveToTree (tree);
     Preset::saveNameToTree (tree, snapshot.name);
     tree.setProperty (TreeNames::lastPreset, snapshot.file.getFullPathName(), nullptr);
 
@@ -132,7 +132,7 @@ void KeldorixAudioProcessor::setStateInformation (const void* data, int sizeInBy
     const auto tree = data != nullptr ? readTreeFromData (data, (size_t) juce::jmax (0, sizeInBytes))
                                       : juce::ValueTree();
     for (const auto& info : parameterTable)
-        setValueFromOutside (info.index, PresetValues::valueFromTree (tree, info));
+        setValueFromOutside (info.index, LiveValues::valueFromTree (tree, info));
 
     // A project file can come from anyone, and "Save" overwrites the preset file without
     // asking: only an absolute path to a preset file becomes the document's file.
@@ -151,7 +151,7 @@ void KeldorixAudioProcessor::setStateInformation (const void* data, int sizeInBy
 void KeldorixAudioProcessor::parameterValueChanged (int parameterIndex, float newValue)
 {
     const auto value = limitedValue (parameterTable[(size_t) parameterIndex], newValue);
-    presetValues[(size_t) parameterIndex].store (value);
+    liveValues[(size_t) parameterIndex].store (value);
 
     // A value beyond the range, or not a number, from a host: the parameter holds the value in
     // use at once, and the timer tells the host, from the message thread (the formats do not
@@ -178,7 +178,7 @@ void KeldorixAudioProcessor::timerCallback()
     if (const auto toReport = valuesToReport.exchange (0); toReport != 0)
         for (const auto& info : parameterTable)
             if ((toReport & (1u << info.index)) != 0)
-                getParameters()[info.index]->setValueNotifyingHost (presetValues[(size_t) info.index].load());
+                getParameters()[info.index]->setValueNotifyingHost (liveValues[(size_t) info.index].load());
 
     if (uiUpdatePending.exchange (false))
         sendChangeMessage();
@@ -188,13 +188,13 @@ void KeldorixAudioProcessor::timerCallback()
 void KeldorixAudioProcessor::storeParametersInPreset()
 {
     for (const auto& info : parameterTable)
-        presetValues[(size_t) info.index].store (getParameters()[info.index]->getValue());
+        liveValues[(size_t) info.index].store (getParameters()[info.index]->getValue());
 }
 
 void KeldorixAudioProcessor::applyPresetToParameters()
 {
     for (const auto& info : parameterTable)
-        setValueFromOutside (info.index, presetValues[(size_t) info.index].load());
+        setValueFromOutside (info.index, liveValues[(size_t) info.index].load());
 }
 
 void KeldorixAudioProcessor::loadPreset (const juce::String& path)

@@ -9,7 +9,7 @@
 
 /** The reverb processor that the host creates for each plug-in instance.
 
-    Parameter changes from any thread land in `presetValues` and raise two flags: the audio
+    Parameter changes from any thread land in `liveValues` and raise two flags: the audio
     thread applies the values at the start of its next block, and a 30 ms timer turns UI
     changes into one change message on the message thread.
 */
@@ -101,11 +101,11 @@ public:
 
 private:
     /** The mirror of the six parameters' values, which the audio thread uses. */
-    PresetValues presetValues;
+    LiveValues liveValues;
 
 public:
     /** The current preset document, over those values. */
-    Preset preset { presetValues };
+    Preset preset { liveValues };
 
     /** A parameter's value as the audio uses it (0 to 1). Any thread. */
     float getValueInUse (int parameterIndex) const noexcept;

@@ -15,9 +15,9 @@ namespace
     {
         switch (path)
         {
-            case ReverbKernel::Path::plain:      return ReverbPaths::plain();
-            case ReverbKernel::Path::fourLanes:  return ReverbPaths::fourLanes();
-            case ReverbKernel::Path::eightLanes: return CpuFeatures::hasUsableAvx() ? ReverbPaths::eightLanes() : nullptr;
+            case ReverbKernel::Path::portable: return ReverbPaths::portable();
+            case ReverbKernel::Path::sse2:     return ReverbPaths::sse2();
+            case ReverbKernel::Path::avx:      return CpuFeatures::hasUsableAvx() ? ReverbPaths::avx() : nullptr;
         }
 
         return nullptr;
@@ -81,11 +81,11 @@ bool ReverbKernel::isAvailable (Path pathToCheck) noexcept
 
 ReverbKernel::Path ReverbKernel::fastestAvailablePath() noexcept
 {
-    for (const auto candidate : { Path::eightLanes, Path::fourLanes })
+    for (const auto candidate : { Path::avx, Path::sse2 })
         if (isAvailable (candidate))
             return candidate;
 
-    return Path::plain;
+    return Path::portable;
 }
 
 bool ReverbKernel::setPath (Path newPath) noexcept

@@ -22,8 +22,8 @@
       allpasses (which have no recursion within a span) and the mix run across samples, a vector
       at a time, and the combs' recursive filters run across combs, a vector of combs at a time;
     - smoothing is skipped while nothing ramps.
-    The span is written once over a lane type (ReverbSpanBody.h) and built for four lanes in
-    plain C++, four with SSE2 and eight with AVX; the fastest that the machine allows is chosen
+    The span is written once over a lane type (ReverbSpanBody.inc) and built for four lanes in
+    portable C++, four with SSE2 and eight with AVX; the fastest that the machine allows is chosen
     when the kernel is made. The build compiles the shared code without fused multiply-adds,
     which would round differently.
 */
@@ -50,9 +50,9 @@ public:
     /** The builds of the span; each gives the same result to the bit. */
     enum class Path
     {
-        plain,      // four lanes in plain C++, everywhere
-        fourLanes,  // SSE2, on x86-64
-        eightLanes  // AVX, where the processor and the system allow it
+        portable,   // four lanes in portable C++, everywhere
+        sse2,       // four lanes with SSE2, on x86-64
+        avx         // eight lanes with AVX, where the processor and the system allow it
     };
 
     /** Whether this build has the path and this machine may run it. */
@@ -90,7 +90,7 @@ private:
     static constexpr int ringPadding = maxSpan;
 
     ReverbSpanFunction spanFunction = nullptr;
-    Path path = Path::plain;
+    Path path = Path::portable;
     int longestSpan = maxSpan;
 
     Parameters parameters;

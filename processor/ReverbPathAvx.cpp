@@ -48,16 +48,16 @@ namespace
         }
     };
 
-    #include "processor/ReverbSpanBody.h"
+    #include "processor/ReverbSpanBody.inc"
 }
 
-ReverbSpanFunction ReverbPaths::eightLanes() noexcept
+ReverbSpanFunction ReverbPaths::avx() noexcept
 {
     return [] (const ReverbSpan& span) noexcept { processSpan (span); };
 }
 
 #else
 
-ReverbSpanFunction ReverbPaths::eightLanes() noexcept { return nullptr; }
+ReverbSpanFunction ReverbPaths::avx() noexcept { return nullptr; }
 
 #endif

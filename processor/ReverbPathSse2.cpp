@@ -25,16 +25,16 @@ namespace
         static void transpose (Lanes* r) noexcept              { _MM_TRANSPOSE4_PS (r[0].v, r[1].v, r[2].v, r[3].v); }
     };
 
-    #include "processor/ReverbSpanBody.h"
+    #include "processor/ReverbSpanBody.inc"
 }
 
-ReverbSpanFunction ReverbPaths::fourLanes() noexcept
+ReverbSpanFunction ReverbPaths::sse2() noexcept
 {
     return [] (const ReverbSpan& span) noexcept { processSpan (span); };
 }
 
 #else
 
-ReverbSpanFunction ReverbPaths::fourLanes() noexcept { return nullptr; }
+ReverbSpanFunction ReverbPaths::sse2() noexcept { return nullptr; }
 
 #endif

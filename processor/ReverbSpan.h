@@ -41,14 +41,14 @@ constexpr bool reverbUndenormalises = true;
 
 using ReverbSpanFunction = void (*) (const ReverbSpan&) noexcept;
 
-/** The span written once (ReverbSpanBody.h) and compiled once per instruction set, each in a
+/** The span written once (ReverbSpanBody.inc) and compiled once per instruction set, each in a
     file of its own. A path whose file was built without its instruction set is null. */
 namespace ReverbPaths
 {
-    /** Four lanes in plain C++: every processor. */
-    ReverbSpanFunction plain() noexcept;
+    /** Four lanes in portable C++: every processor. */
+    ReverbSpanFunction portable() noexcept;
     /** Four lanes with SSE2: x86-64. */
-    ReverbSpanFunction fourLanes() noexcept;
+    ReverbSpanFunction sse2() noexcept;
     /** Eight lanes with AVX: x86-64, used only where the processor and the system allow AVX. */
-    ReverbSpanFunction eightLanes() noexcept;
+    ReverbSpanFunction avx() noexcept;
 }

@@ -41,9 +41,9 @@ TEST (FactoryPresets, EachResourceHoldsItsRowAndTheWriterReproducesIt)
         const auto block = resource (info.resourceFileName);
         ASSERT_EQ (block.getSize(), 171u) << info.resourceFileName;
 
-        PresetValues presetValues;
+        LiveValues liveValues;
 
-        Preset preset (presetValues);
+        Preset preset (liveValues);
         preset.loadFromTree (readTreeFromData (block.getData(), block.getSize()));
         EXPECT_EQ (preset.name, "Another world");
 

@@ -144,7 +144,7 @@ TEST (Parameters, TheVst3sOneProgramHasAName)
     EXPECT_EQ (processor.getProgramName (1), juce::String());
 }
 
-TEST (Parameters, PresetValuesMoveToAndFromTheParameters)
+TEST (Parameters, LiveValuesMoveToAndFromTheParameters)
 {
     KeldorixAudioProcessor processor;
     const std::vector<float> values { 0.11f, 0.22f, 0.33f, 0.44f, 0.55f, 0.66f };

@@ -20,8 +20,8 @@ namespace
 
     void writePreset (const juce::File& file, float roomSize, const char* storedName = "Another world")
     {
-        PresetValues presetValues;
-        Preset preset (presetValues);
+        LiveValues liveValues;
+        Preset preset (liveValues);
         preset.values[0] = roomSize;
         preset.name = storedName;
         ASSERT_EQ (saveAs (preset, file), juce::FileBasedDocument::savedOk);
@@ -47,8 +47,8 @@ namespace
 
 TEST (PresetDocument, NewDocumentStartsUntitledWithoutFileInThePresetFolder)
 {
-    PresetValues presetValues;
-    Preset preset (presetValues);
+    LiveValues liveValues;
+    Preset preset (liveValues);
     EXPECT_EQ (preset.getDocumentTitle(), "untittled");
     EXPECT_EQ (preset.getFile(), juce::File());
     EXPECT_EQ (preset.getLastDocumentOpened(), getPresetFolder());
@@ -67,9 +67,9 @@ TEST (PresetDocument, FailedLoadsChangeNothing)
     const auto kept = temp / "Kept.rvp";
     writePreset (kept, 0.25f);
 
-    PresetValues presetValues;
+    LiveValues liveValues;
 
-    Preset preset (presetValues);
+    Preset preset (liveValues);
     ASSERT_TRUE (preset.loadFrom (kept, false).wasOk());
 
     for (const auto& [file, message] : { std::pair { temp / "Missing.rvp", "The file doesn't exist" },
@@ -109,9 +109,9 @@ TEST (PresetDocument, SavingWritesThePresetAndReplacesTheOldFileWhole)
     const auto file = temp / "Room.rvp";
     file.replaceWithText (juce::String::repeatedString ("old content that is longer than a preset ", 20));
 
-    PresetValues presetValues;
+    LiveValues liveValues;
 
-    Preset preset (presetValues);
+    Preset preset (liveValues);
     preset.name = "Another world";
     ASSERT_EQ (saveAs (preset, file), juce::FileBasedDocument::savedOk);
 
@@ -129,9 +129,9 @@ TEST (PresetDocument, FailedSavesKeepThePreviousFileAndReportCannotSave)
     juce::MemoryBlock before;
     file.loadFileAsData (before);
 
-    PresetValues presetValues;
+    LiveValues liveValues;
 
-    Preset preset (presetValues);
+    Preset preset (liveValues);
     ASSERT_TRUE (preset.loadFrom (file, false).wasOk());
     preset.values[0] = 0.9f;
 
@@ -170,7 +170,7 @@ TEST (PresetDocument, SaveOverwritesTheCurrentFileAndResetForgetsIt)
     processor.savePreset();
     EXPECT_TRUE (runMessageLoopUntil ([&] { return processor.isWindowUpdatePending(); }));
 
-    PresetValues reloadedValues;
+    LiveValues reloadedValues;
 
     Preset reloaded (reloadedValues);
     ASSERT_TRUE (reloaded.loadFrom (file, false).wasOk());

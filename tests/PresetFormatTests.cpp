@@ -51,8 +51,8 @@ namespace
 
 TEST (PresetFormat, WritesTheDocumentedBytes)
 {
-    PresetValues presetValues;
-    Preset preset (presetValues);
+    LiveValues liveValues;
+    Preset preset (liveValues);
     auto block = bytesOf (preset);
     EXPECT_EQ (block.getSize(), 167u); // "untittled"
 
@@ -80,7 +80,7 @@ TEST (PresetFormat, WritesTheDocumentedBytes)
         EXPECT_EQ ((int) block.getSize(), size) << length;
         EXPECT_EQ (bytesAt (block, 153, lengthBytes.size()), lengthBytes) << length;
 
-        PresetValues loadedValues;
+        LiveValues loadedValues;
 
         Preset loaded (loadedValues);
         loaded.loadFromTree (read (block));
@@ -90,8 +90,8 @@ TEST (PresetFormat, WritesTheDocumentedBytes)
 
 TEST (PresetFormat, ValuesSurviveRoundTripsUnchanged)
 {
-    PresetValues presetValues;
-    Preset preset (presetValues);
+    LiveValues liveValues;
+    Preset preset (liveValues);
     const std::array<float, numParameters> values { 0.63f, 0.304f, 0.0f, 1.0f, 0.123456f, 0.999f };
 
     for (size_t i = 0; i < values.size(); ++i)
@@ -99,7 +99,7 @@ TEST (PresetFormat, ValuesSurviveRoundTripsUnchanged)
 
     for (int cycle = 0; cycle < 3; ++cycle)
     {
-        PresetValues loadedValues;
+        LiveValues loadedValues;
         Preset loaded (loadedValues);
         loaded.loadFromTree (read (bytesOf (preset)));
 
@@ -132,9 +132,9 @@ TEST (PresetFormat, ReadsEveryKindOfValue)
         { "Extra",       doubleBytes (0.9) },
     });
 
-    PresetValues presetValues;
+    LiveValues liveValues;
 
-    Preset preset (presetValues);
+    Preset preset (liveValues);
     preset.loadFromTree (read (block));
 
     // Numbers beyond the range are limited to it.
@@ -177,9 +177,9 @@ TEST (PresetFormat, OrderExtrasAndChildrenDoNotMatterAndAreNotSavedAgain)
     juce::MemoryOutputStream out;
     tree.writeToStream (out);
 
-    PresetValues presetValues;
+    LiveValues liveValues;
 
-    Preset preset (presetValues);
+    Preset preset (liveValues);
     preset.loadFromTree (readTreeFromData (out.getData(), out.getDataSize()));
     EXPECT_EQ (preset.values[5].load(), 0.1f);
     EXPECT_EQ (preset.values[0].load(), 0.2f);
@@ -201,8 +201,8 @@ TEST (PresetFormat, ReadsLikeTheFrameworkAtEveryCutPoint)
     // fills with voids) and a child, cut after every byte: the bounded reader gives exactly
     // the framework's tree; only an empty stream gives none.
     juce::ValueTree tree ("Keldorix_Preset");
-    PresetValues presetValues;
-    Preset preset (presetValues);
+    LiveValues liveValues;
+    Preset preset (liveValues);
     preset.saveToTree (tree);
     tree.setProperty ("Int", 5, nullptr);
     tree.setProperty ("Int64", (juce::int64) 1 << 40, nullptr);

@@ -177,14 +177,14 @@ TEST_P (ReverbKernelPath, ProcessesInPlaceAsWellAsIntoAnotherBuffer)
         EXPECT_EQ (std::memcmp (output.getReadPointer (c), buffer.getReadPointer (c), sizeof (float) * 3000), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P (Paths, ReverbKernelPath, ::testing::Values (Path::eightLanes, Path::fourLanes, Path::plain),
+INSTANTIATE_TEST_SUITE_P (Paths, ReverbKernelPath, ::testing::Values (Path::avx, Path::sse2, Path::portable),
                           [] (const auto& instance)   // not "info": the framework's macro has a parameter of that name
                           {
                               switch (instance.param)
                               {
-                                  case Path::eightLanes: return std::string ("EightLanesAvx");
-                                  case Path::fourLanes:  return std::string ("FourLanesSse2");
-                                  case Path::plain:      return std::string ("PlainCpp");
+                                  case Path::avx: return std::string ("Avx");
+                                  case Path::sse2:  return std::string ("Sse2");
+                                  case Path::portable:      return std::string ("PortableCpp");
                               }
 
                               return std::string ("Unknown");
@@ -194,15 +194,15 @@ TEST (ReverbKernel, ChoosesTheFastestPathThisMachineAllowsAndNeverAMissingOne)
 {
     ReverbKernel kernel;
     EXPECT_EQ (kernel.getPath(), ReverbKernel::fastestAvailablePath());
-    EXPECT_TRUE (ReverbKernel::isAvailable (Path::plain));
+    EXPECT_TRUE (ReverbKernel::isAvailable (Path::portable));
 
    #if defined (__x86_64__) || defined (_M_X64)
     // This build compiles the four- and eight-lane paths; eight runs only where AVX may.
-    EXPECT_TRUE (ReverbKernel::isAvailable (Path::fourLanes));
-    EXPECT_EQ (ReverbKernel::isAvailable (Path::eightLanes), CpuFeatures::hasUsableAvx());
+    EXPECT_TRUE (ReverbKernel::isAvailable (Path::sse2));
+    EXPECT_EQ (ReverbKernel::isAvailable (Path::avx), CpuFeatures::hasUsableAvx());
    #endif
 
-    for (const auto path : { Path::eightLanes, Path::fourLanes })
+    for (const auto path : { Path::avx, Path::sse2 })
     {
         if (! ReverbKernel::isAvailable (path))
         {

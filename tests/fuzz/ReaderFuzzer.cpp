@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     for (const auto& info : parameterTable)
     {
-        const auto value = PresetValues::valueFromTree (tree, info);
+        const auto value = LiveValues::valueFromTree (tree, info);
 
         if (! (value >= 0.0f && value <= 1.0f))
             fail (info.id);

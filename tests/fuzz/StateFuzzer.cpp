@@ -116,8 +116,8 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     // As a preset file, loaded into the processor as the preset menu does...
-    PresetValues presetValues;
-    Preset preset (presetValues);
+    LiveValues liveValues;
+    Preset preset (liveValues);
     const auto tree = readTreeFromData (data, size);
 
     if (tree.isValid())

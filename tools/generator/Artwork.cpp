@@ -1,5 +1,6 @@
 #include "Artwork.h"
 
+#include "common/Palette.h"
 #include "editor/EditorLayout.h"
 
 namespace ArtworkLayout
@@ -20,9 +21,9 @@ namespace ArtworkLayout
 
 namespace
 {
-    const juce::Colour captionColour (0xffb4bcc4);
-    const juce::Colour scaleColour (0xff7d8690);
-    const juce::Colour accent (0xff46c2cf);
+    const juce::Colour& captionColour = Palette::caption;
+    const juce::Colour& scaleColour = Palette::scale;
+    const juce::Colour& accent = Palette::teal;
 
     juce::Font font (const char* style, float height, float kerning = 0.0f)
     {
@@ -63,8 +64,8 @@ namespace
 
     void drawBackdrop (juce::Graphics& g, juce::Rectangle<int> area)
     {
-        g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff2b2f35), 0.0f,
-                                                           juce::Colour (0xff141619), (float) area.getHeight()));
+        g.setGradientFill (juce::ColourGradient::vertical (Palette::backdropTop, 0.0f,
+                                                           Palette::backdropBottom, (float) area.getHeight()));
         g.fillRect (area);
 
         // Brushed metal: faint horizontal streaks of random brightness.
@@ -101,8 +102,8 @@ namespace
         shape.addRoundedRectangle (area, 10.0f);
         softShadow (g, shape, { 0.0f, 3.0f }, 6.0f, 0.55f);
 
-        g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff2a2e34), area.getY(),
-                                                           juce::Colour (0xff1b1e22), area.getBottom()));
+        g.setGradientFill (juce::ColourGradient::vertical (Palette::panelTop, area.getY(),
+                                                           Palette::panelBottom, area.getBottom()));
         g.fillPath (shape);
 
         g.setColour (juce::Colours::black.withAlpha (0.7f));
@@ -124,7 +125,7 @@ namespace
         // The track the ticks stand on.
         juce::Path track;
         track.addCentredArc (centre.x, centre.y, inner, inner, 0.0f, start, end + juce::MathConstants<float>::twoPi, true);
-        g.setColour (juce::Colour (0xff0c0d0f).withAlpha (0.8f));
+        g.setColour (Palette::knobShadow.withAlpha (0.8f));
         g.strokePath (track, juce::PathStrokeType (radius > 20.0f ? 2.0f : 1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
         for (int i = 0; i < numTicks; ++i)
@@ -134,7 +135,7 @@ namespace
             const auto angle = angleFor (proportion);
             const auto length = major ? tickLength : tickLength * 0.6f;
 
-            g.setColour (major ? juce::Colour (0xffc9d0d6) : scaleColour);
+            g.setColour (major ? Palette::majorTick : scaleColour);
             g.drawLine ({ onCircle (centre, inner + 1.5f, angle), onCircle (centre, inner + 1.5f + length, angle) },
                         major ? 1.6f : 1.1f);
         }
@@ -152,14 +153,14 @@ namespace
         softShadow (g, circle (radius), { 0.0f, radius * 0.08f + 1.5f }, radius * 0.18f + 2.0f, 0.8f);
 
         // The skirt: a bevelled metal ring, light above and dark below.
-        g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff6a727b), centre.y - radius,
-                                                           juce::Colour (0xff15171a), centre.y + radius));
+        g.setGradientFill (juce::ColourGradient::vertical (Palette::knobLight, centre.y - radius,
+                                                           Palette::knobDark, centre.y + radius));
         g.fillPath (circle (radius));
 
         // The cap: dark, satin, lit from above left, so the white pointer stands out on it.
         const auto capRadius = radius * 0.84f;
-        juce::ColourGradient cap (juce::Colour (0xff3b4148), centre.x - capRadius * 0.6f, centre.y - capRadius * 0.7f,
-                                  juce::Colour (0xff15181b), centre.x + capRadius * 0.7f, centre.y + capRadius * 0.8f, false);
+        juce::ColourGradient cap (Palette::capLight, centre.x - capRadius * 0.6f, centre.y - capRadius * 0.7f,
+                                  Palette::capDark, centre.x + capRadius * 0.7f, centre.y + capRadius * 0.8f, false);
         g.setGradientFill (cap);
         g.fillPath (circle (capRadius));
 
@@ -227,8 +228,8 @@ namespace
         g.setColour (juce::Colours::white.withAlpha (0.09f));
         g.drawLine (bezel.getX() + 4.0f, bezel.getBottom() + 0.5f, bezel.getRight() - 4.0f, bezel.getBottom() + 0.5f, 1.0f);
 
-        g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff07080a), display.getY(),
-                                                           juce::Colour (0xff121518), display.getBottom()));
+        g.setGradientFill (juce::ColourGradient::vertical (Palette::displayTop, display.getY(),
+                                                           Palette::displayBottom, display.getBottom()));
         g.fillRoundedRectangle (display, 2.0f);
         g.setColour (accent.withAlpha (0.25f));
         g.drawRoundedRectangle (display.expanded (0.5f), 2.5f, 1.0f);
@@ -252,8 +253,8 @@ namespace
 
         g.setColour (juce::Colours::black.withAlpha (0.6f));
         g.fillPath (text, juce::AffineTransform::translation (0.0f, 2.0f));
-        g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xfff4f7fa), nameArea.getY() + 8.0f,
-                                                           juce::Colour (0xff8d969f), nameArea.getBottom() - 8.0f));
+        g.setGradientFill (juce::ColourGradient::vertical (Palette::nameTop, nameArea.getY() + 8.0f,
+                                                           Palette::nameBottom, nameArea.getBottom() - 8.0f));
         g.fillPath (text);
 
         // A thin rule with an accent dot, and the product line.

@@ -37,8 +37,8 @@ int main (int argc, char** argv)
 
     for (const auto& info : factoryPresetTable)
     {
-        PresetValues presetValues;
-        Preset preset (presetValues);
+        LiveValues liveValues;
+        Preset preset (liveValues);
         preset.name = "Another world";
 
         for (size_t i = 0; i < info.values.size(); ++i)

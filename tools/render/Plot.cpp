@@ -1,5 +1,7 @@
 #include "Plot.h"
 
+#include "common/Palette.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -51,7 +53,7 @@ namespace
     void drawLane (juce::Graphics& g, const Overview& overview, juce::Rectangle<float> area,
                    const juce::String& title, juce::Colour colour)
     {
-        g.setColour (juce::Colour (0xff1b1e22));
+        g.setColour (Palette::plotLane);
         g.fillRect (area);
 
         auto wave = area.removeFromTop (area.getHeight() * 0.5f);
@@ -98,12 +100,12 @@ juce::Result writePlot (const juce::File& input, const juce::File& output, const
 
     juce::Image image (juce::Image::RGB, width + 2 * margin, 2 * laneHeight * 2 + 3 * margin, true);
     juce::Graphics g (image);
-    g.fillAll (juce::Colour (0xff101214));
+    g.fillAll (Palette::plotBackground);
 
     drawLane (g, overviewOf (*in, seconds), { (float) margin, (float) margin, (float) width, (float) laneHeight * 2 },
-              "Input", juce::Colour (0xff8a96a3));
+              "Input", Palette::plotInput);
     drawLane (g, overviewOf (*out, seconds), { (float) margin, (float) (2 * margin + 2 * laneHeight), (float) width, (float) laneHeight * 2 },
-              "Output", juce::Colour (0xff46c2cf));
+              "Output", Palette::teal);
 
     // Seconds along the bottom.
     g.setColour (juce::Colours::white.withAlpha (0.5f));

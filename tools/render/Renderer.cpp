@@ -9,14 +9,14 @@
 namespace
 {
     /** The six values of a preset given by path or by factory name, or a reason. */
-    juce::Result presetValues (const juce::String& nameOrPath, std::array<float, numParameters>& values)
+    juce::Result liveValues (const juce::String& nameOrPath, std::array<float, numParameters>& values)
     {
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (nameOrPath);
 
         if (nameOrPath.endsWithIgnoreCase (".rvp") || file.existsAsFile())
         {
-            PresetValues presetValues;
-            Preset preset (presetValues);
+            LiveValues liveValues;
+            Preset preset (liveValues);
             if (preset.loadDocument (file).failed())
                 return juce::Result::fail ("Cannot load the preset " + file.getFullPathName());
 
@@ -109,7 +109,7 @@ juce::Result render (const RenderSettings& settings, RenderStats& stats, const s
 
     if (settings.preset.isNotEmpty())
     {
-        if (const auto loaded = presetValues (settings.preset, values); loaded.failed())
+        if (const auto loaded = liveValues (settings.preset, values); loaded.failed())
             return loaded;
 
         // As the plug-in loads a preset: on the parameters' steps.

@@ -7,12 +7,13 @@
 #include <array>
 #include <atomic>
 
-/** The live mirror of the six parameters, in 0 to 1: any thread stores into it and reads it,
-    so each value is an individually atomic float. It starts at the defaults. */
-class PresetValues
+/** The processor's live values: the mirror of its six parameters, in 0 to 1, that the audio
+    plays and the window shows. Any thread stores into it and reads it, so each value is an
+    individually atomic float. It starts at the defaults. */
+class LiveValues
 {
 public:
-    PresetValues() noexcept;
+    LiveValues() noexcept;
 
     std::atomic<float>& operator[] (size_t index) noexcept              { return values[index]; }
     const std::atomic<float>& operator[] (size_t index) const noexcept  { return values[index]; }

@@ -1,15 +1,15 @@
-#include "presets/PresetValues.h"
+#include "presets/LiveValues.h"
 
 #include <cmath>
 #include <limits>
 
-PresetValues::PresetValues() noexcept
+LiveValues::LiveValues() noexcept
 {
     for (const auto& info : parameterTable)
         values[(size_t) info.index].store (info.defaultValue);
 }
 
-std::array<float, numParameters> PresetValues::load() const noexcept
+std::array<float, numParameters> LiveValues::load() const noexcept
 {
     std::array<float, numParameters> result {};
 
@@ -19,19 +19,19 @@ std::array<float, numParameters> PresetValues::load() const noexcept
     return result;
 }
 
-void PresetValues::saveToTree (juce::ValueTree& tree) const
+void LiveValues::saveToTree (juce::ValueTree& tree) const
 {
     for (const auto& info : parameterTable)
         tree.setProperty (info.id, (double) values[(size_t) info.index].load(), nullptr);
 }
 
-void PresetValues::loadFromTree (const juce::ValueTree& tree)
+void LiveValues::loadFromTree (const juce::ValueTree& tree)
 {
     for (const auto& info : parameterTable)
         values[(size_t) info.index].store (valueFromTree (tree, info));
 }
 
-float PresetValues::valueFromTree (const juce::ValueTree& tree, const ParameterInfo& parameter)
+float LiveValues::valueFromTree (const juce::ValueTree& tree, const ParameterInfo& parameter)
 {
     // A value that is missing or unreadable takes the default, and so does a number beyond the
     // float range, which cannot even be narrowed to a float.

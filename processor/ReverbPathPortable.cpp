@@ -1,4 +1,4 @@
-// The reverb kernel's span in plain C++, four lanes as arrays: the path for every processor.
+// The reverb kernel's span in portable C++, four lanes as arrays: the path for every processor.
 
 #include "processor/ReverbSpan.h"
 
@@ -30,10 +30,10 @@ namespace
         }
     };
 
-    #include "processor/ReverbSpanBody.h"
+    #include "processor/ReverbSpanBody.inc"
 }
 
-ReverbSpanFunction ReverbPaths::plain() noexcept
+ReverbSpanFunction ReverbPaths::portable() noexcept
 {
     return [] (const ReverbSpan& span) noexcept { processSpan (span); };
 }
