@@ -14,13 +14,13 @@ PresetSelector::PresetSelector (KeldorixAudioProcessor& processorToShow, WindowH
 
 juce::String PresetSelector::getShownText() const
 {
-    const auto file = processor.preset.getFile();
+    const auto file = processor.getPresetFile();
     return file.existsAsFile() ? file.getFileNameWithoutExtension() : juce::String ("(none)");
 }
 
 void PresetSelector::paint (juce::Graphics& g)
 {
-    const auto usable = processor.preset.getFile().existsAsFile();
+    const auto usable = processor.getPresetFile().existsAsFile();
 
     g.setColour (usable ? juce::Colours::white : Palette::unavailableText);
     g.drawText (getShownText(), getLocalBounds().toFloat(), juce::Justification::centred, true);
@@ -54,7 +54,7 @@ std::unique_ptr<juce::AccessibilityHandler> PresetSelector::createAccessibilityH
 juce::PopupMenu PresetSelector::createMenu()
 {
     auto& processor = this->processor;
-    const auto currentFile = processor.preset.getFile();
+    const auto currentFile = processor.getPresetFile();
     juce::Component::SafePointer<PresetSelector> self (this);
 
     // Each action repaints the selector afterwards, if it is still there.

@@ -62,15 +62,18 @@ public:
         the document. */
     std::function<void()> onRestored = [] {};
 
+    /** The preset's name, as saved in its file and in host states. Message thread. */
+    const juce::String& getName() const noexcept        { return name; }
+    void setName (const juce::String& newName)          { name = newName; }
+
+private:
+    void callOnMessageThread (std::function<void (Preset&)> change);
+
     /** The values this document loads and saves. */
     LiveValues& values;
     /** Spelt as every earlier version wrote it into host states and proposed as a file name:
         kept, so that states and files stay the same to the byte. */
     juce::String name { "untittled" };
-
-
-private:
-    void callOnMessageThread (std::function<void (Preset&)> change);
 
     mutable juce::SpinLock snapshotLock;
     Snapshot snapshot { name, {} };

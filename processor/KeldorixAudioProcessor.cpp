@@ -269,6 +269,26 @@ namespace
     thread_local KeldorixAudioProcessor* lastCreated = nullptr;
 }
 
+juce::String KeldorixAudioProcessor::getPresetName() const
+{
+    return preset.getName();
+}
+
+juce::File KeldorixAudioProcessor::getPresetFile() const
+{
+    return preset.getFile();
+}
+
+Preset::Snapshot KeldorixAudioProcessor::getPresetSnapshot() const
+{
+    return preset.getSnapshot();
+}
+
+bool KeldorixAudioProcessor::presetHasChangedSinceSaved() const
+{
+    return preset.hasChangedSinceSaved();
+}
+
 KeldorixAudioProcessor* KeldorixAudioProcessor::lastCreatedOnThisThread() noexcept
 {
     return lastCreated;

@@ -71,13 +71,21 @@ public:
         its name. Message thread. */
     void resetPreset();
 
+    /** The current preset's name and file, as the window shows them. Message thread. */
+    juce::String getPresetName() const;
+    juce::File getPresetFile() const;
+    /** The same, as last published. Any thread. */
+    Preset::Snapshot getPresetSnapshot() const;
+    /** Whether the values or the file changed since the preset was last loaded or saved.
+        Message thread. */
+    bool presetHasChangedSinceSaved() const;
+
+    /** A parameter's value as the audio uses it (0 to 1). Any thread. */
+    float getValueInUse (int parameterIndex) const noexcept;
+
     /** The processor that the plug-in's factory function last made on the calling thread, for
         format code that must reach the processor behind a wrapper's instance. */
     static KeldorixAudioProcessor* lastCreatedOnThisThread() noexcept;
-
-    /** The first processor of a process installs the factory presets, before any window:
-        hosts scan and render with processors alone. Declared first, so it happens first. */
-    juce::SharedResourcePointer<FactoryPresetInstallation> factoryPresetInstallation;
 
     /** The signal chain, to read; only the audio calls above change it. */
     const SignalChain& getSignalChain() const noexcept { return signalChain; }
@@ -100,17 +108,19 @@ public:
     bool takeWindowRepaintRequest() noexcept     { return windowRepaintPending.exchange (false); }
 
 private:
+    // Members are made in the order they are declared here: the factory presets' installation
+    // first, then the live values before the preset document that edits them.
+
+    /** The first processor of a process installs the factory presets, before any window:
+        hosts scan and render with processors alone. */
+    juce::SharedResourcePointer<FactoryPresetInstallation> factoryPresetInstallation;
+
     /** The mirror of the six parameters' values, which the audio thread uses. */
     LiveValues liveValues;
 
-public:
     /** The current preset document, over those values. */
     Preset preset { liveValues };
 
-    /** A parameter's value as the audio uses it (0 to 1). Any thread. */
-    float getValueInUse (int parameterIndex) const noexcept;
-
-private:
     /** Touched only by prepareToPlay, releaseResources, reset and processBlock. */
     SignalChain signalChain;
 

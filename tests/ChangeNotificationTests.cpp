@@ -47,7 +47,7 @@ TEST (ChangeNotification, BurstBetweenTicksGivesOneMessageWithTheLastValue)
     runMessageLoopFor (150);
 
     EXPECT_EQ (listener.count, 1);
-    EXPECT_EQ (processor.preset.values[ParameterIndex::roomSize].load(), 0.5f);
+    EXPECT_EQ (processor.getValueInUse (ParameterIndex::roomSize), 0.5f);
 
     processor.removeChangeListener (&listener);
 }

@@ -105,7 +105,7 @@ TEST_F (DocumentDialogs, SaveAsProposesTheNameBesideThePresetFolderAndAppendsThe
 
     EXPECT_TRUE (runMessageLoopUntil ([&] { return processor.isWindowUpdatePending(); }));
     EXPECT_EQ (target.getSize(), 158 + juce::String ("untittled").length());
-    EXPECT_EQ (processor.preset.getFile(), target);
+    EXPECT_EQ (processor.getPresetFile(), target);
     target.deleteFile();
 }
 
@@ -141,7 +141,13 @@ TEST_F (DocumentDialogs, SaveAsksWhereOnlyWhenThereIsNoUsableFile)
     const auto gone = temp / "Gone.rvp";
 
     KeldorixAudioProcessor processor;
-    processor.preset.setPresetFile (gone);
+    {
+        LiveValues values;
+        ASSERT_TRUE (Preset (values).saveDocument (gone).wasOk());
+    }
+    processor.loadPreset (gone.getFullPathName());
+    ASSERT_EQ (processor.getPresetFile(), gone);
+    ASSERT_TRUE (gone.deleteFile());
 
     // The file went away: "Save" asks where, and cancelling changes nothing.
     processor.savePreset();

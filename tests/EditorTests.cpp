@@ -137,7 +137,7 @@ TEST (Editor, KnobsWriteClampedValuesAsGesturesAndDoubleClicksReset)
     EXPECT_EQ (gestures.events, "[][]");
     parameter->removeListener (&gestures);
 
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return width.getValue() == processor.preset.values[ParameterIndex::width].load(); }, 200));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return width.getValue() == processor.getValueInUse (ParameterIndex::width); }, 200));
 }
 
 TEST (Editor, ClosingWithAChangeOnItsWayCallsNothingOnTheClosedEditor)

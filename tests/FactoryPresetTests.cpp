@@ -45,10 +45,10 @@ TEST (FactoryPresets, EachResourceHoldsItsRowAndTheWriterReproducesIt)
 
         Preset preset (liveValues);
         preset.loadFromTree (readTreeFromData (block.getData(), block.getSize()));
-        EXPECT_EQ (preset.name, "Another world");
+        EXPECT_EQ (preset.getName(), "Another world");
 
         for (size_t i = 0; i < info.values.size(); ++i)
-            EXPECT_EQ (preset.values[i].load(), info.values[i]) << info.resourceFileName << " value " << i;
+            EXPECT_EQ (liveValues[i].load(), info.values[i]) << info.resourceFileName << " value " << i;
 
         ASSERT_TRUE (preset.saveDocument (written.getFile()).wasOk());
         juce::MemoryBlock again;
@@ -147,7 +147,7 @@ TEST (FactoryPresets, TheInstalledMuffledPresetLoadsUnderItsInstalledName)
 
     processor.loadPreset (getPresetFolder().getChildFile ("Insert/Muffled.rvp").getFullPathName());
 
-    EXPECT_EQ (processor.preset.name, "Muffled");
+    EXPECT_EQ (processor.getPresetName(), "Muffled");
     const auto& row = factoryPresetTable[10];
     for (const auto& info : parameterTable)
         EXPECT_NEAR (processor.getParameters()[info.index]->getValue(), row.values[(size_t) info.index], 1.0e-6f) << info.id;
@@ -163,12 +163,13 @@ TEST (FactoryPresets, TwoInstancesCreatedAtOnceShareOneInstallation)
     a.join();
     b.join();
 
-    EXPECT_EQ (&*first->factoryPresetInstallation, &*second->factoryPresetInstallation);
+    // One installation, held by both (and by the probe counting its holders).
+    EXPECT_EQ (juce::SharedResourcePointer<FactoryPresetInstallation>().getReferenceCount(), 3);
     EXPECT_EQ (filesIn (getPresetFolder().getChildFile ("Insert")).size(), 11);
     EXPECT_EQ (filesIn (getPresetFolder().getChildFile ("Send")).size(), 7);
 
     // The installation lives as long as a processor does; no window is needed for it.
     EXPECT_EQ (juce::SharedResourcePointer<PictureLookAndFeel>().getReferenceCount(), 1);
     first.reset();
-    EXPECT_EQ (second->factoryPresetInstallation.getReferenceCount(), 1);
+    EXPECT_EQ (juce::SharedResourcePointer<FactoryPresetInstallation>().getReferenceCount(), 2);
 }

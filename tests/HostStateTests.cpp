@@ -62,10 +62,12 @@ TEST (HostState, RoundTripBetweenInstancesSnapsTheValues)
     const auto file = temp / "Plate.rvp";
 
     KeldorixAudioProcessor source;
+    auto named = fullState (file.getFullPathName().toRawUTF8());
+    named.setProperty ("Name", "Plate", nullptr);
+    restore (source, named);
     const std::array<float, numParameters> values { 0.123f, 0.456f, 0.004f, 0.996f, 0.5f, 0.25f };
     for (const auto& info : parameterTable)
         source.getParameters()[info.index]->setValueNotifyingHost (values[(size_t) info.index]);
-    source.preset.restore ("Plate", file);
 
     KeldorixAudioProcessor target;
     const auto blob = stateOf (source);
@@ -75,12 +77,12 @@ TEST (HostState, RoundTripBetweenInstancesSnapsTheValues)
     {
         const auto snapped = std::round (values[(size_t) info.index] * 100.0f) / 100.0f;
         EXPECT_NEAR (target.getParameters()[info.index]->getValue(), snapped, 1.0e-6f) << info.id;
-        EXPECT_EQ (target.preset.values[(size_t) info.index].load(), target.getParameters()[info.index]->getValue());
+        EXPECT_EQ (target.getValueInUse (info.index), target.getParameters()[info.index]->getValue());
     }
 
-    EXPECT_EQ (target.preset.name, "Plate");
-    EXPECT_EQ (target.preset.getFile(), file);
-    EXPECT_EQ (target.preset.getSnapshot().file, file);
+    EXPECT_EQ (target.getPresetName(), "Plate");
+    EXPECT_EQ (target.getPresetFile(), file);
+    EXPECT_EQ (target.getPresetSnapshot().file, file);
 
     // Saving again writes the snapped values, and that state restores to the same bytes.
     const auto snappedBlob = stateOf (target);
@@ -94,13 +96,14 @@ TEST (HostState, MissingDamagedAndOutOfRangeStateTakesDefaultsAndLimits)
     TemporaryFolder temp;
 
     KeldorixAudioProcessor processor;
-    processor.preset.setPresetFile (temp / "Before.rvp");
+    restore (processor, fullState ((temp / "Before.rvp").getFullPathName().toRawUTF8()));
+    ASSERT_EQ (processor.getPresetFile(), temp / "Before.rvp");
 
     processor.setStateInformation (nullptr, 0);
     for (const auto& info : parameterTable)
         EXPECT_FLOAT_EQ (processor.getParameters()[info.index]->getValue(), info.defaultValue) << info.id;
-    EXPECT_EQ (processor.preset.name, "Unnamed");
-    EXPECT_EQ (processor.preset.getFile(), juce::File());
+    EXPECT_EQ (processor.getPresetName(), "Unnamed");
+    EXPECT_EQ (processor.getPresetFile(), juce::File());
 
     auto tree = fullState ("");
     tree.removeProperty ("Rv_Width", nullptr);
@@ -110,7 +113,7 @@ TEST (HostState, MissingDamagedAndOutOfRangeStateTakesDefaultsAndLimits)
     EXPECT_FLOAT_EQ (processor.getParameters()[ParameterIndex::width]->getValue(), 0.8f);
     EXPECT_FLOAT_EQ (processor.getParameters()[ParameterIndex::roomSize]->getValue(), 0.11f);
     EXPECT_EQ (processor.getParameters()[ParameterIndex::output]->getValue(), 1.0f);
-    EXPECT_EQ (processor.preset.values[ParameterIndex::output].load(), 1.0f);
+    EXPECT_EQ (processor.getValueInUse (ParameterIndex::output), 1.0f);
 
     // Garbage of every size leaves every value within its range, the same for the host as in
     // use, and a state that saves and restores to the same bytes.
@@ -125,7 +128,7 @@ TEST (HostState, MissingDamagedAndOutOfRangeStateTakesDefaultsAndLimits)
         {
             const auto value = processor.getParameters()[info.index]->getValue();
             EXPECT_TRUE (value >= 0.0f && value <= 1.0f) << size << ", " << info.id;
-            EXPECT_EQ (processor.preset.values[(size_t) info.index].load(), value) << size << ", " << info.id;
+            EXPECT_EQ (processor.getValueInUse (info.index), value) << size << ", " << info.id;
         }
 
         const auto saved = stateOf (processor);
@@ -152,8 +155,8 @@ TEST (HostState, NumbersThatAreNotFiniteTakeTheDefaultsAndTheAudioStaysClean)
     EXPECT_FLOAT_EQ (processor.getParameters()[ParameterIndex::output]->getValue(), 0.5f);
     EXPECT_FLOAT_EQ (processor.getParameters()[ParameterIndex::width]->getValue(), 0.8f);
     // A name that is a number, and not finite, is no name at all.
-    EXPECT_EQ (processor.preset.name, "Unnamed");
-    EXPECT_EQ (processor.preset.getFile(), juce::File());
+    EXPECT_EQ (processor.getPresetName(), "Unnamed");
+    EXPECT_EQ (processor.getPresetFile(), juce::File());
 
     juce::AudioBuffer<float> block (2, 256);
     block.clear();
@@ -180,7 +183,7 @@ TEST (HostState, OnlyAnAbsolutePathToAPresetFileBecomesTheDocumentFile)
     {
         KeldorixAudioProcessor processor;
         restore (processor, fullState (path.toRawUTF8()));
-        EXPECT_EQ (processor.preset.getFile(), accepted ? juce::File (path) : juce::File()) << path;
+        EXPECT_EQ (processor.getPresetFile(), accepted ? juce::File (path) : juce::File()) << path;
     }
 }
 
@@ -190,14 +193,18 @@ TEST (HostState, RestoringTheCurrentFileDoesNotMarkTheDocumentChanged)
     const auto file = temp / "Same.rvp";
 
     KeldorixAudioProcessor processor;
-    processor.preset.setPresetFile (file);
-    processor.preset.setChangedFlag (false);
+    {
+        LiveValues values;
+        ASSERT_TRUE (Preset (values).saveDocument (file).wasOk());
+    }
+    processor.loadPreset (file.getFullPathName());
+    ASSERT_FALSE (processor.presetHasChangedSinceSaved());
 
     restore (processor, fullState (file.getFullPathName().toRawUTF8()));
-    EXPECT_FALSE (processor.preset.hasChangedSinceSaved());
+    EXPECT_FALSE (processor.presetHasChangedSinceSaved());
 
     restore (processor, fullState ((temp / "Other.rvp").getFullPathName().toRawUTF8()));
-    EXPECT_TRUE (processor.preset.hasChangedSinceSaved());
+    EXPECT_TRUE (processor.presetHasChangedSinceSaved());
 }
 
 TEST (HostState, RestoreOnAHostThreadReachesTheDocumentOnTheMessageThread)
@@ -213,11 +220,11 @@ TEST (HostState, RestoreOnAHostThreadReachesTheDocumentOnTheMessageThread)
     host.join();
 
     // At once for anyone asking through the snapshot, including the next state save...
-    EXPECT_EQ (processor.preset.getSnapshot().file, file);
+    EXPECT_EQ (processor.getPresetSnapshot().file, file);
     const auto saved = stateOf (processor);
     EXPECT_EQ (juce::ValueTree::readFromData (saved.getData(), saved.getSize())["LastPreset"].toString(), file.getFullPathName());
 
     // ...and for the document itself once the message thread has run.
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return processor.preset.getFile() == file; }));
-    EXPECT_EQ (processor.preset.name, "Stored");
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return processor.getPresetFile() == file; }));
+    EXPECT_EQ (processor.getPresetName(), "Stored");
 }

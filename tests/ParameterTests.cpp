@@ -1,5 +1,6 @@
 #include "processor/KeldorixAudioProcessor.h"
 #include "tests/AudioTestHelpers.h"
+#include "tests/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,10 @@ namespace
 {
     std::vector<float> mirrorOf (const KeldorixAudioProcessor& processor)
     {
-        const auto values = processor.preset.values.load();
-        return { values.begin(), values.end() };
+        std::vector<float> values;
+        for (int i = 0; i < numParameters; ++i)
+            values.push_back (processor.getValueInUse (i));
+        return values;
     }
 }
 
@@ -47,7 +50,7 @@ TEST (Parameters, NewInstanceHasTheTableInOrderWithDefaults)
     }
 
     EXPECT_EQ (mirrorOf (processor), (std::vector<float> { 0.7f, 0.3f, 0.3f, 0.8f, 0.3f, 0.5f }));
-    EXPECT_EQ (processor.preset.name, "untittled");
+    EXPECT_EQ (processor.getPresetName(), "untittled");
 
     const auto& groups = processor.getParameterTree();
     ASSERT_EQ (groups.getSubgroups (false).size(), 0);
@@ -149,12 +152,16 @@ TEST (Parameters, LiveValuesMoveToAndFromTheParameters)
     KeldorixAudioProcessor processor;
     const std::vector<float> values { 0.11f, 0.22f, 0.33f, 0.44f, 0.55f, 0.66f };
 
-    // Applying passes each value, on the parameters' steps, through the parameter and its
+    // A preset file's values pass, on the parameters' steps, through the parameter and its
     // listener back into the mirror.
-    for (size_t i = 0; i < values.size(); ++i)
-        processor.preset.values[i] = values[i];
-    processor.preset.name = "Hall";
-    processor.applyPresetToParameters();
+    TemporaryFolder temp;
+    {
+        LiveValues fileValues;
+        for (size_t i = 0; i < values.size(); ++i)
+            fileValues[i] = values[i];
+        ASSERT_TRUE (Preset (fileValues).saveDocument (temp / "Hall.rvp").wasOk());
+    }
+    processor.loadPreset ((temp / "Hall.rvp").getFullPathName());
 
     std::vector<float> snapped;
     for (const auto value : values)
@@ -167,10 +174,10 @@ TEST (Parameters, LiveValuesMoveToAndFromTheParameters)
     // Storing takes the parameters' own, snapped values.
     processor.getParameters()[ParameterIndex::width]->setValueNotifyingHost (0.304f);
     processor.storeParametersInPreset();
-    EXPECT_NEAR (processor.preset.values[ParameterIndex::width].load(), 0.3f, 1.0e-6f);
+    EXPECT_NEAR (processor.getValueInUse (ParameterIndex::width), 0.3f, 1.0e-6f);
 
     // A reset brings back every default and keeps the name.
     processor.resetPreset();
     EXPECT_EQ (mirrorOf (processor), (std::vector<float> { 0.7f, 0.3f, 0.3f, 0.8f, 0.3f, 0.5f }));
-    EXPECT_EQ (processor.preset.name, "Hall");
+    EXPECT_EQ (processor.getPresetName(), "Hall");
 }

@@ -22,8 +22,8 @@ namespace
     {
         LiveValues liveValues;
         Preset preset (liveValues);
-        preset.values[0] = roomSize;
-        preset.name = storedName;
+        liveValues[0] = roomSize;
+        preset.setName (storedName);
         ASSERT_EQ (saveAs (preset, file), juce::FileBasedDocument::savedOk);
     }
 
@@ -81,8 +81,8 @@ TEST (PresetDocument, FailedLoadsChangeNothing)
         const auto result = preset.loadFrom (file, false);
         EXPECT_EQ (result.getErrorMessage(), message) << file.getFullPathName();
         EXPECT_EQ (preset.getFile(), kept);
-        EXPECT_EQ (preset.name, "Kept");
-        EXPECT_EQ (preset.values[0].load(), 0.25f);
+        EXPECT_EQ (preset.getName(), "Kept");
+        EXPECT_EQ (liveValues[0].load(), 0.25f);
     }
 }
 
@@ -96,9 +96,9 @@ TEST (PresetDocument, LoadingThroughTheProcessorAppliesTheValuesAndTakesTheFileN
     processor.timerCallback(); // the window update, delivered
     processor.loadPreset (file.getFullPathName());
 
-    EXPECT_EQ (processor.preset.name, "Acoustic");
-    EXPECT_EQ (processor.preset.getFile(), file);
-    EXPECT_EQ (processor.preset.getSnapshot().file, file);
+    EXPECT_EQ (processor.getPresetName(), "Acoustic");
+    EXPECT_EQ (processor.getPresetFile(), file);
+    EXPECT_EQ (processor.getPresetSnapshot().file, file);
     EXPECT_NEAR (processor.getParameters()[0]->getValue(), 0.42f, 1.0e-6f);
     EXPECT_TRUE (processor.isWindowUpdatePending());
 }
@@ -112,7 +112,7 @@ TEST (PresetDocument, SavingWritesThePresetAndReplacesTheOldFileWhole)
     LiveValues liveValues;
 
     Preset preset (liveValues);
-    preset.name = "Another world";
+    preset.setName ("Another world");
     ASSERT_EQ (saveAs (preset, file), juce::FileBasedDocument::savedOk);
 
     EXPECT_EQ (file.getSize(), 171);
@@ -133,7 +133,7 @@ TEST (PresetDocument, FailedSavesKeepThePreviousFileAndReportCannotSave)
 
     Preset preset (liveValues);
     ASSERT_TRUE (preset.loadFrom (file, false).wasOk());
-    preset.values[0] = 0.9f;
+    liveValues[0] = 0.9f;
 
     // A write that runs out of space: the old preset stays byte for byte, and so does the
     // document's file.
@@ -174,11 +174,11 @@ TEST (PresetDocument, SaveOverwritesTheCurrentFileAndResetForgetsIt)
 
     Preset reloaded (reloadedValues);
     ASSERT_TRUE (reloaded.loadFrom (file, false).wasOk());
-    EXPECT_NEAR (reloaded.values[0].load(), 0.61f, 1.0e-6f);
+    EXPECT_NEAR (reloadedValues[0].load(), 0.61f, 1.0e-6f);
 
     processor.resetPreset();
-    EXPECT_EQ (processor.preset.getFile(), juce::File());
-    EXPECT_EQ (processor.preset.getSnapshot().file, juce::File());
-    EXPECT_EQ (processor.preset.name, "Hall");
+    EXPECT_EQ (processor.getPresetFile(), juce::File());
+    EXPECT_EQ (processor.getPresetSnapshot().file, juce::File());
+    EXPECT_EQ (processor.getPresetName(), "Hall");
     EXPECT_FLOAT_EQ (processor.getParameters()[0]->getValue(), 0.7f);
 }

@@ -64,8 +64,8 @@ TEST (PresetFormat, WritesTheDocumentedBytes)
     EXPECT_EQ (bytesAt (block, 153, 3), (std::vector<juce::uint8> { 0x01, 11, 0x05 }));
     EXPECT_EQ (bytesAt (block, 166, 1), (std::vector<juce::uint8> { 0x00 }));
 
-    preset.name = "Another world";
-    preset.values[0] = 0.63f;
+    preset.setName ("Another world");
+    liveValues[0] = 0.63f;
     block = bytesOf (preset);
     EXPECT_EQ (block.getSize(), 171u);
     EXPECT_EQ (bytesAt (block, 33, 8), (std::vector<juce::uint8> { 0x00, 0x00, 0x00, 0xC0, 0xF5, 0x28, 0xE4, 0x3F }));
@@ -75,7 +75,7 @@ TEST (PresetFormat, WritesTheDocumentedBytes)
                                                      std::tuple { 254, 159 + 254, std::vector<juce::uint8> { 0x02, 0x00, 0x01 } },
                                                      std::tuple { 300, 159 + 300, std::vector<juce::uint8> { 0x02, 0x2E, 0x01 } } })
     {
-        preset.name = juce::String::repeatedString ("n", length);
+        preset.setName (juce::String::repeatedString ("n", length));
         block = bytesOf (preset);
         EXPECT_EQ ((int) block.getSize(), size) << length;
         EXPECT_EQ (bytesAt (block, 153, lengthBytes.size()), lengthBytes) << length;
@@ -84,7 +84,7 @@ TEST (PresetFormat, WritesTheDocumentedBytes)
 
         Preset loaded (loadedValues);
         loaded.loadFromTree (read (block));
-        EXPECT_EQ (loaded.name, preset.name);
+        EXPECT_EQ (loaded.getName(), preset.getName());
     }
 }
 
@@ -95,7 +95,7 @@ TEST (PresetFormat, ValuesSurviveRoundTripsUnchanged)
     const std::array<float, numParameters> values { 0.63f, 0.304f, 0.0f, 1.0f, 0.123456f, 0.999f };
 
     for (size_t i = 0; i < values.size(); ++i)
-        preset.values[i] = values[i];
+        liveValues[i] = values[i];
 
     for (int cycle = 0; cycle < 3; ++cycle)
     {
@@ -105,8 +105,8 @@ TEST (PresetFormat, ValuesSurviveRoundTripsUnchanged)
 
         for (size_t i = 0; i < values.size(); ++i)
         {
-            EXPECT_EQ (loaded.values[i].load(), values[i]);
-            preset.values[i] = loaded.values[i].load();
+            EXPECT_EQ (loadedValues[i].load(), values[i]);
+            liveValues[i] = loadedValues[i].load();
         }
     }
 }
@@ -138,13 +138,13 @@ TEST (PresetFormat, ReadsEveryKindOfValue)
     preset.loadFromTree (read (block));
 
     // Numbers beyond the range are limited to it.
-    EXPECT_EQ (preset.values[0].load(), 1.0f);
-    EXPECT_EQ (preset.values[1].load(), 1.0f);
-    EXPECT_EQ (preset.values[2].load(), 0.0f);
-    EXPECT_EQ (preset.values[3].load(), 0.25f);
-    EXPECT_EQ (preset.values[4].load(), 1.0f);
-    EXPECT_EQ (preset.values[5].load(), 0.0f);
-    EXPECT_EQ (preset.name, "Unnamed");
+    EXPECT_EQ (liveValues[0].load(), 1.0f);
+    EXPECT_EQ (liveValues[1].load(), 1.0f);
+    EXPECT_EQ (liveValues[2].load(), 0.0f);
+    EXPECT_EQ (liveValues[3].load(), 0.25f);
+    EXPECT_EQ (liveValues[4].load(), 1.0f);
+    EXPECT_EQ (liveValues[5].load(), 0.0f);
+    EXPECT_EQ (preset.getName(), "Unnamed");
 
     // Arrays, unknown markers (9 included), empty values and text without a number give 0.
     const auto odd = stream ("T", {
@@ -159,10 +159,10 @@ TEST (PresetFormat, ReadsEveryKindOfValue)
     preset.loadFromTree (read (odd));
 
     for (size_t i = 0; i < 5; ++i)
-        EXPECT_EQ (preset.values[i].load(), 0.0f) << i;
+        EXPECT_EQ (liveValues[i].load(), 0.0f) << i;
 
-    EXPECT_EQ (preset.values[5].load(), 0.5f);
-    EXPECT_EQ (preset.name, "No");
+    EXPECT_EQ (liveValues[5].load(), 0.5f);
+    EXPECT_EQ (preset.getName(), "No");
 }
 
 TEST (PresetFormat, OrderExtrasAndChildrenDoNotMatterAndAreNotSavedAgain)
@@ -181,10 +181,10 @@ TEST (PresetFormat, OrderExtrasAndChildrenDoNotMatterAndAreNotSavedAgain)
 
     Preset preset (liveValues);
     preset.loadFromTree (readTreeFromData (out.getData(), out.getDataSize()));
-    EXPECT_EQ (preset.values[5].load(), 0.1f);
-    EXPECT_EQ (preset.values[0].load(), 0.2f);
-    EXPECT_EQ (preset.values[3].load(), 0.8f);
-    EXPECT_EQ (preset.name, "Mine");
+    EXPECT_EQ (liveValues[5].load(), 0.1f);
+    EXPECT_EQ (liveValues[0].load(), 0.2f);
+    EXPECT_EQ (liveValues[3].load(), 0.8f);
+    EXPECT_EQ (preset.getName(), "Mine");
 
     const auto again = read (bytesOf (preset));
     ASSERT_EQ (again.getNumProperties(), 7);

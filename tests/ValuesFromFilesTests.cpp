@@ -38,7 +38,7 @@ namespace
     {
         for (const auto& info : parameterTable)
             EXPECT_FLOAT_EQ (processor.getParameters()[info.index]->getValue(),
-                             processor.preset.values[(size_t) info.index].load()) << path << ", " << info.id;
+                             processor.getValueInUse (info.index)) << path << ", " << info.id;
     }
 }
 
@@ -109,7 +109,7 @@ TEST (ValuesFromFiles, OutOfRangeAndNonFiniteValuesPlayAsTheLimitedPreset)
 
         for (auto* processor : { &fromFile, &fromState })
         {
-            EXPECT_FLOAT_EQ (processor->preset.values[(size_t) testCase.parameter].load(), snappedValue (testCase.played));
+            EXPECT_FLOAT_EQ (processor->getValueInUse (testCase.parameter), snappedValue (testCase.played));
             expectHostSeesWhatPlays (*processor, processor == &fromFile ? "file" : "state");
         }
 
@@ -179,7 +179,7 @@ TEST (ValuesFromFiles, ANotFiniteNumberInARepeatedArrayPropertyReadsAsNothing)
 
     KeldorixAudioProcessor processor;
     processor.loadPreset (file.getFullPathName());
-    EXPECT_EQ (processor.preset.name, "Found");
+    EXPECT_EQ (processor.getPresetName(), "Found");
     processor.setStateInformation (bytes.getData(), (int) bytes.getSize());
 
     for (const auto& info : parameterTable)
@@ -198,13 +198,15 @@ TEST (ValuesFromFiles, APresetPathThatIsNotARegularFileIsNotOpened)
 
     for (const auto& path : { fifo, device })
     {
-        KeldorixAudioProcessor processor;
-        processor.getParameters()[ParameterIndex::width]->setValueNotifyingHost (0.1f);
+        LiveValues values;
+        values[ParameterIndex::width] = 0.1f;
+        Preset preset (values);
 
         // Opening the FIFO for reading would wait for a writer that never comes.
-        const auto result = processor.preset.loadFrom (path, false);
+        const auto result = preset.loadFrom (path, false);
         EXPECT_EQ (result.getErrorMessage(), "Cannot load") << path.getFullPathName();
-        EXPECT_FLOAT_EQ (processor.getParameters()[ParameterIndex::width]->getValue(), 0.1f);
+        EXPECT_FLOAT_EQ (values[ParameterIndex::width].load(), 0.1f);
+        EXPECT_EQ (preset.getFile(), juce::File());
     }
 }
 
@@ -234,11 +236,11 @@ TEST (ValuesFromFiles, AnOffGridPresetPlaysWhatTheHostShowsAndSavesAndReopensAsI
 
     for (const auto& info : parameterTable)
     {
-        const auto played = processor.preset.values[(size_t) info.index].load();
+        const auto played = processor.getValueInUse (info.index);
         EXPECT_EQ (played, snappedValue ((float) stored[(size_t) info.index])) << info.id;
         EXPECT_EQ (processor.getParameters()[info.index]->getValue(), played) << info.id;
         EXPECT_EQ ((float) (double) savedTree[info.id], played) << info.id;
-        EXPECT_EQ (reopened.preset.values[(size_t) info.index].load(), played) << info.id;
+        EXPECT_EQ (reopened.getValueInUse (info.index), played) << info.id;
     }
 
     EXPECT_TRUE (sameSamples (render (processor), render (reopened)));

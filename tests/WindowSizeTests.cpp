@@ -39,9 +39,9 @@ namespace
     {
         KeldorixAudioProcessor source;
         source.getParameters()[ParameterIndex::damping]->setValueNotifyingHost (0.9f);
-        source.preset.restore ("Kept", {});
         const auto state = stateOf (source);
         auto tree = readTreeFromData (state.getData(), state.getSize());
+        tree.setProperty (TreeNames::name, "Kept", nullptr);
         tree.setProperty (TreeNames::windowScale, scale, nullptr);
         juce::MemoryOutputStream stream;
         tree.writeToStream (stream);
@@ -103,7 +103,7 @@ TEST (WindowSize, ADamagedSizeOpensAt100PercentWithTheRestOfTheStateIntact)
         Window window (target);
         EXPECT_EQ (window.editor->getWidth(), 964) << scale.toString();
         EXPECT_NEAR (target.getParameters()[ParameterIndex::damping]->getValue(), 0.9f, 1.0e-6f) << scale.toString();
-        EXPECT_EQ (target.preset.getSnapshot().name, "Kept") << scale.toString();
+        EXPECT_EQ (target.getPresetSnapshot().name, "Kept") << scale.toString();
     }
 }
 

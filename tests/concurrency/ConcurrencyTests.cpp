@@ -81,8 +81,8 @@ TEST (Concurrency, HostThreadsAndTheMessageThreadShareNothingUnsafely)
     while (restores < 2000)
     {
         juce::dispatchNextMessageOnSystemQueue (true);
-        lastSeen = processor.preset.name + processor.preset.getFile().getFullPathName()
-                   + processor.preset.getSnapshot().file.getFullPathName();
+        lastSeen = processor.getPresetName() + processor.getPresetFile().getFullPathName()
+                   + processor.getPresetSnapshot().file.getFullPathName();
     }
 
     running = false;
@@ -90,8 +90,8 @@ TEST (Concurrency, HostThreadsAndTheMessageThreadShareNothingUnsafely)
     automation.join();
     stateWorker.join();
 
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return processor.preset.name == "State 1999"; }));
-    EXPECT_EQ (processor.preset.getFile(), juce::File ("/presets/State 1999.rvp"));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return processor.getPresetName() == "State 1999"; }));
+    EXPECT_EQ (processor.getPresetFile(), juce::File ("/presets/State 1999.rvp"));
     EXPECT_GT (listener.messages, 0);
 
     processor.removeChangeListener (&listener);

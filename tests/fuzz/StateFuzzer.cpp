@@ -34,7 +34,7 @@ namespace
         At the settings' maximum (output, dry/wet and room size at 1) that is 21 * 486 = 10206. */
     double peakBound (const KeldorixAudioProcessor& p)
     {
-        const auto value = [&p] (int index) { return (double) p.preset.values[(size_t) index].load(); };
+        const auto value = [&p] (int index) { return (double) p.getValueInUse (index); };
         const auto output = (double) GainCurves::outputGain ((float) value (ParameterIndex::output));
         const auto dry = 1.0 - value (ParameterIndex::dryWet);
         const auto wet = value (ParameterIndex::dryWet) / 2.0;
@@ -48,7 +48,7 @@ namespace
     {
         for (const auto& info : parameterTable)
         {
-            const auto inUse = processor->preset.values[(size_t) info.index].load();
+            const auto inUse = processor->getValueInUse (info.index);
             const auto shown = processor->getParameters()[info.index]->getValue();
 
             if (! (inUse >= 0.0f && inUse <= 1.0f))
@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         preset.loadFromTree (tree);
 
         for (const auto& info : parameterTable)
-            processor->preset.values[(size_t) info.index].store (preset.values[(size_t) info.index].load());
+            processor->liveValues[(size_t) info.index].store (liveValues[(size_t) info.index].load());
 
         processor->applyPresetToParameters();
         checkValuesInUse();

@@ -39,10 +39,10 @@ int main (int argc, char** argv)
     {
         LiveValues liveValues;
         Preset preset (liveValues);
-        preset.name = "Another world";
+        preset.setName ("Another world");
 
         for (size_t i = 0; i < info.values.size(); ++i)
-            preset.values[i] = info.values[i];
+            liveValues[i] = info.values[i];
 
         ok = preset.saveDocument (folder.getChildFile (info.resourceFileName)).wasOk() && ok;
     }

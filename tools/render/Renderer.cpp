@@ -21,7 +21,7 @@ namespace
                 return juce::Result::fail ("Cannot load the preset " + file.getFullPathName());
 
             for (size_t i = 0; i < values.size(); ++i)
-                values[i] = preset.values[i].load();
+                values[i] = liveValues[i].load();
 
             return juce::Result::ok();
         }
