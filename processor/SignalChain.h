@@ -33,8 +33,6 @@ public:
     /** Chooses the reverb kernel's path, if this machine allows it (benchmarks compare them). */
     bool setReverbPath (ReverbKernel::Path path) noexcept   { return reverb.setPath (path); }
 
-    int getChunkCapacity() const noexcept                    { return chunkCapacity; }
-    const juce::AudioBuffer<float>& getWetBuffer() const     { return wetBuffer; }
     const PredelayLine& getPredelay() const noexcept         { return predelay; }
     const ReverbKernel& getReverb() const noexcept           { return reverb; }
     float getDryGain() const noexcept                        { return dryGain; }

@@ -11,6 +11,7 @@
 # Usage: sh scripts/host-check.sh ardour|audacity|muse|jalv [BUILD_FOLDER]
 set -eu
 cd "$(dirname "$0")/.."
+. scripts/missing-tool.sh
 host=$1
 build=${2:-build}
 
@@ -25,11 +26,7 @@ esac
 sh scripts/install-dependencies.sh "$host" || true
 
 if ! command -v "$program" > /dev/null; then
-    if [ "${CI:-}" = true ]; then
-        echo "$host check: FAILED, $host is not installed"
-        exit 1
-    fi
-    echo "$host check: $host is not installed, skipped"
+    missing_tool "$host check: $program" || exit 1
     exit 0
 fi
 

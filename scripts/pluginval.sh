@@ -7,16 +7,13 @@
 # Usage: sh scripts/pluginval.sh [BUILD_FOLDER]
 set -eu
 cd "$(dirname "$0")/.."
+. scripts/missing-tool.sh
 build=${1:-build}
 pluginval=${PLUGINVAL:-../shared/tools/pluginval/pluginval}
 vst3validator=${VST3_VALIDATOR:-../shared/tools/vst3-validator/validator}
 
 if [ ! -x "$pluginval" ]; then
-    if [ "${CI:-}" = true ]; then
-        echo "pluginval: FAILED, not found at $pluginval"
-        exit 1
-    fi
-    echo "pluginval: not found at $pluginval, validation skipped"
+    missing_tool pluginval "$pluginval" || exit 1
     exit 0
 fi
 
@@ -50,11 +47,8 @@ validate() {
 # Steinberg's validator, which pluginval runs only when told where it is.
 if [ -x "$vst3validator" ]; then
     set -- --vst3validator "$(cd "$(dirname "$vst3validator")" && pwd)/$(basename "$vst3validator")"
-elif [ "${CI:-}" = true ]; then
-    echo "pluginval: FAILED, Steinberg's VST3 validator not found at $vst3validator"
-    exit 1
 else
-    echo "pluginval: Steinberg's VST3 validator not found at $vst3validator, pluginval skips it"
+    missing_tool "Steinberg's VST3 validator, in pluginval" "$vst3validator" || exit 1
     set --
 fi
 

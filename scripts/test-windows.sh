@@ -6,6 +6,7 @@
 # under CI=true, where that is a failure.
 set -eu
 cd "$(dirname "$0")/.."
+. scripts/missing-tool.sh
 
 module="build-windows/Keldorix_artefacts/Release/VST3/Keldorix.vst3/Contents/x86_64-win/Keldorix.vst3"
 host_test="build-windows/tests/host/KeldorixHostTest.exe"
@@ -121,7 +122,7 @@ tools=../shared/tools
 bundle="build-windows/Keldorix_artefacts/Release/VST3/Keldorix.vst3"
 missingTool ()
 {
-    if [ "${CI:-}" = true ]; then report fail "$1 not found at $2"; else echo "skipped: $1 not found at $2"; fi
+    missing_tool "$1" "$2" || report fail "$1 not found at $2"
 }
 
 if [ -f "$tools/vst3-validator/validator.exe" ]; then

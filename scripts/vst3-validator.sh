@@ -5,15 +5,12 @@
 # Usage: sh scripts/vst3-validator.sh [BUILD_FOLDER]
 set -eu
 cd "$(dirname "$0")/.."
+. scripts/missing-tool.sh
 build=${1:-build}
 validator=${VST3_VALIDATOR:-../shared/tools/vst3-validator/validator}
 
 if [ ! -x "$validator" ]; then
-    if [ "${CI:-}" = true ]; then
-        echo "VST3 validator: FAILED, not found at $validator"
-        exit 1
-    fi
-    echo "VST3 validator: not found at $validator, skipped"
+    missing_tool "VST3 validator" "$validator" || exit 1
     exit 0
 fi
 

@@ -1,6 +1,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/KeldorixAudioProcessorEditor.h"
 #include "editor/PictureLookAndFeel.h"
+#include "tests/OpenEditor.h"
 #include "tests/ScopedHome.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,8 @@ TEST (DisplayScale, TheWindowIsTheOriginalPictureAtOneAndTheDoubleSizeOneAtTwo)
 {
     ScopedHome home;
     KeldorixAudioProcessor processor;
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    OpenEditor open (processor);
+    auto* editor = open.editor;
     ASSERT_NE (editor, nullptr);
 
     juce::SharedResourcePointer<PictureLookAndFeel> shared;   // the window's own, while it is open
@@ -80,6 +82,4 @@ TEST (DisplayScale, TheWindowIsTheOriginalPictureAtOneAndTheDoubleSizeOneAtTwo)
         EXPECT_EQ (difference (atTwo, doubleSize, physical), 0) << area.toString();
         EXPECT_GT (difference (atTwo, blownUp, physical), 20 * physical.getWidth() * physical.getHeight() / 10) << area.toString();
     }
-
-    processor.editorBeingDeleted (editor.get());
 }

@@ -1,5 +1,6 @@
 #include "processor/KeldorixAudioProcessor.h"
 #include "tests/MessageLoop.h"
+#include "tests/PresetFiles.h"
 #include "tests/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -141,10 +142,7 @@ TEST_F (DocumentDialogs, SaveAsksWhereOnlyWhenThereIsNoUsableFile)
     const auto gone = temp / "Gone.rvp";
 
     KeldorixAudioProcessor processor;
-    {
-        LiveValues values;
-        ASSERT_TRUE (Preset (values).saveDocument (gone).wasOk());
-    }
+    ASSERT_TRUE (writePresetFile (gone));
     processor.loadPreset (gone.getFullPathName());
     ASSERT_EQ (processor.getPresetFile(), gone);
     ASSERT_TRUE (gone.deleteFile());

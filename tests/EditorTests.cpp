@@ -3,6 +3,7 @@
 #include "editor/PictureLookAndFeel.h"
 #include "presets/PresetFolder.h"
 #include "tests/EditorTestHelpers.h"
+#include "tests/OpenEditor.h"
 #include "tests/MessageLoop.h"
 #include "tests/ScopedHome.h"
 
@@ -12,31 +13,6 @@
 
 namespace
 {
-    /** An editor opened on a processor as a host opens it, and closed the same way. */
-    struct OpenEditor
-    {
-        explicit OpenEditor (KeldorixAudioProcessor& p)
-            : processor (p),
-              editor (dynamic_cast<KeldorixAudioProcessorEditor*> (p.createEditorIfNeeded()))
-        {
-        }
-
-        ~OpenEditor() { close(); }
-
-        void close()
-        {
-            if (editor != nullptr)
-            {
-                processor.editorBeingDeleted (editor);
-                delete editor;
-                editor = nullptr;
-            }
-        }
-
-        KeldorixAudioProcessor& processor;
-        KeldorixAudioProcessorEditor* editor;
-    };
-
     struct GestureCounter : public juce::AudioProcessorParameter::Listener
     {
         void parameterValueChanged (int, float) override {}

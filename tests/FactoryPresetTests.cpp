@@ -4,6 +4,7 @@
 #include "presets/TreeStream.h"
 #include "processor/KeldorixAudioProcessor.h"
 #include "tests/AudioTestHelpers.h"
+#include "tests/OpenEditor.h"
 #include "tests/ScopedHome.h"
 
 #include <BinaryData.h>
@@ -114,7 +115,7 @@ TEST (FactoryPresets, AnExistingFolderOrABlockingFileIsNeverTouched)
     folder.replaceWithText ("not a folder");
     {
         KeldorixAudioProcessor processor;
-        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+        OpenEditor open (processor);
         juce::SharedResourcePointer<PictureLookAndFeel> look;   // the window's own
         EXPECT_EQ (look.getReferenceCount(), 2);
         EXPECT_NE (look->getBackgroundImage(), juce::Image());

@@ -1,18 +1,12 @@
 #include "processor/KeldorixAudioProcessor.h"
 #include "tests/MessageLoop.h"
+#include "tests/PresetFiles.h"
 #include "tests/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-    juce::MemoryBlock stateOf (KeldorixAudioProcessor& processor)
-    {
-        juce::MemoryBlock block;
-        processor.getStateInformation (block);
-        return block;
-    }
-
     void restore (KeldorixAudioProcessor& processor, const juce::ValueTree& tree)
     {
         juce::MemoryOutputStream out;
@@ -193,10 +187,7 @@ TEST (HostState, RestoringTheCurrentFileDoesNotMarkTheDocumentChanged)
     const auto file = temp / "Same.rvp";
 
     KeldorixAudioProcessor processor;
-    {
-        LiveValues values;
-        ASSERT_TRUE (Preset (values).saveDocument (file).wasOk());
-    }
+    ASSERT_TRUE (writePresetFile (file));
     processor.loadPreset (file.getFullPathName());
     ASSERT_FALSE (processor.presetHasChangedSinceSaved());
 

@@ -1,5 +1,4 @@
 #include "editor/KeldorixAudioProcessorEditor.h"
-#include "editor/ValueText.h"
 #include "tests/MessageLoop.h"
 #include "tests/ScopedHome.h"
 
@@ -186,16 +185,18 @@ TEST_F (KeyboardAccess, ScreenReadersSetValuesAsTextInEachKnobsOwnUnit)
 {
     // The inverse of the readout, the number read in the knob's unit whether written or not;
     // the parameter keeps its 0.01 steps.
-    struct Case { int index; const char* text; float expected; };
+    // What it then reads back is the readout's text (the predelay at 500 ms in all before the
+    // host gives a sample rate).
+    struct Case { int index; const char* text; float expected; const char* shown; };
     const Case cases[] {
-        { ParameterIndex::roomSize, "50 %",    0.5f },
-        { ParameterIndex::dryWet,   "25",      0.25f },
-        { ParameterIndex::damping,  "100 %",   1.0f },
-        { ParameterIndex::width,    "250 %",   1.0f },
-        { ParameterIndex::predelay, "200 ms",  0.4f },
-        { ParameterIndex::output,   "-6 dB",   0.39f },   // (20^(2 v) - 1) / 19 = 0.5 at v = 0.3928
-        { ParameterIndex::output,   "0.0 dB",  0.5f },
-        { ParameterIndex::output,   "-inf dB", 0.0f },
+        { ParameterIndex::roomSize, "50 %",    0.5f,  "50 %" },
+        { ParameterIndex::dryWet,   "25",      0.25f, "25 %" },
+        { ParameterIndex::damping,  "100 %",   1.0f,  "100 %" },
+        { ParameterIndex::width,    "250 %",   1.0f,  "100 %" },
+        { ParameterIndex::predelay, "200 ms",  0.4f,  "200.0 ms" },
+        { ParameterIndex::output,   "-6 dB",   0.39f, "-6.2 dB" },   // (20^(2 v) - 1) / 19 = 0.5 at v = 0.3928
+        { ParameterIndex::output,   "0.0 dB",  0.5f,  "0.0 dB" },
+        { ParameterIndex::output,   "-inf dB", 0.0f,  "-inf dB" },
     };
 
     for (const auto& c : cases)
@@ -204,7 +205,7 @@ TEST_F (KeyboardAccess, ScreenReadersSetValuesAsTextInEachKnobsOwnUnit)
         value->setValueAsString (c.text);
 
         EXPECT_NEAR (valueOf (c.index), c.expected, 1.0e-6f) << c.text;
-        EXPECT_EQ (value->getCurrentValueAsString(), ValueText::forParameter (c.index, valueOf (c.index), processor.getSampleRate())) << c.text;
+        EXPECT_EQ (value->getCurrentValueAsString(), juce::String (c.shown)) << c.text;
     }
 
     // Text that is not a number leaves the value as it is (the framework reads it as 0).

@@ -1,5 +1,6 @@
 #include "processor/KeldorixAudioProcessor.h"
 #include "tests/AudioTestHelpers.h"
+#include "tests/PresetFiles.h"
 #include "tests/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -155,12 +156,8 @@ TEST (Parameters, LiveValuesMoveToAndFromTheParameters)
     // A preset file's values pass, on the parameters' steps, through the parameter and its
     // listener back into the mirror.
     TemporaryFolder temp;
-    {
-        LiveValues fileValues;
-        for (size_t i = 0; i < values.size(); ++i)
-            fileValues[i] = values[i];
-        ASSERT_TRUE (Preset (fileValues).saveDocument (temp / "Hall.rvp").wasOk());
-    }
+    ASSERT_TRUE (writePresetFile (temp / "Hall.rvp", { { 0, values[0] }, { 1, values[1] }, { 2, values[2] },
+                                                       { 3, values[3] }, { 4, values[4] }, { 5, values[5] } }));
     processor.loadPreset ((temp / "Hall.rvp").getFullPathName());
 
     std::vector<float> snapped;

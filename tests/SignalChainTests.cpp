@@ -19,18 +19,6 @@ namespace
     float expectedOutputGain (float output) { return (std::pow (20.0f, 2.0f * output) - 1.0f) / 19.0f; }
 }
 
-TEST (SignalChain, PreparationSizesTheChunkAndTheWorkingBuffer)
-{
-    for (const auto& [maxBlock, capacity] : { std::pair { 512, 614 }, { 480, 576 }, { 256, 307 }, { 1024, 1229 } })
-    {
-        KeldorixAudioProcessor processor;
-        processor.prepareToPlay (44100.0, maxBlock);
-        EXPECT_EQ (processor.getSignalChain().getChunkCapacity(), capacity);
-        EXPECT_EQ (processor.getSignalChain().getWetBuffer().getNumChannels(), 2);
-        EXPECT_EQ (processor.getSignalChain().getWetBuffer().getNumSamples(), capacity);
-    }
-}
-
 TEST (SignalChain, OutputGainFollowsItsCurve)
 {
     for (const auto& [output, gain] : { std::pair { 0.0f, 0.0f }, { 0.25f, 0.18274f }, { 0.5f, 1.0f },
@@ -124,23 +112,42 @@ TEST (SignalChain, FullyWetLeavesNoDrySignalAndStartsAfterThePredelay)
     }
 }
 
-TEST (SignalChain, LongBlocksInChunksMatchShortBlocks)
+TEST (SignalChain, BlocksLongerThanAnnouncedPlayTheSameAndAllocateNothing)
 {
-    KeldorixAudioProcessor chunked, plain;
-    chunked.prepareToPlay (44100.0, 512);
-    plain.prepareToPlay (44100.0, 512);
-    ASSERT_EQ (chunked.getSignalChain().getChunkCapacity(), 614);
+    // Hosts may pass more than they announced: the processor works through such a block in
+    // parts it has room for, with the same result as the announced size, and allocates nothing.
+    for (const auto announced : { 512, 480, 256, 1024, 1 })
+    {
+        for (const auto passed : { announced + 1, 2 * announced + 37, 5 * announced })
+        {
+            KeldorixAudioProcessor longer, asAnnounced;
+            longer.prepareToPlay (44100.0, announced);
+            asAnnounced.prepareToPlay (44100.0, announced);
 
-    for (auto* processor : { &chunked, &plain })
-        setParameters (*processor, { { roomSize, 0.9f }, { dryWet, 0.6f }, { ParameterIndex::predelay, 0.01f } });
+            for (auto* processor : { &longer, &asAnnounced })
+                setParameters (*processor, { { roomSize, 0.9f }, { dryWet, 0.6f }, { ParameterIndex::predelay, 0.01f } });
 
-    auto one = noise (1024 * 20);
-    auto two = one;
+            auto one = noise (passed * 8);
+            auto two = one;
+            juce::MidiBuffer midi;
+            auto allocations = 0;
 
-    processInBlocks (chunked, one, 1024);
-    processInBlocks (plain, two, 512);
+            for (int start = 0; start < one.getNumSamples(); start += passed)
+            {
+                juce::AudioBuffer<float> block (one.getArrayOfWritePointers(), 2, start, passed);
+                ScopedAllocationCounter counter;
+                longer.processBlock (block, midi);
+                allocations += counter.getCount();
+            }
 
-    EXPECT_TRUE (sameSamples (one, two));
+            processInBlocks (asAnnounced, two, announced);
+
+            EXPECT_TRUE (sameSamples (one, two)) << passed << " samples after announcing " << announced;
+
+            if (ScopedAllocationCounter::isAvailable())
+                EXPECT_EQ (allocations, 0) << passed << " samples after announcing " << announced;
+        }
+    }
 }
 
 TEST (SignalChain, EqualsPredelayThenReverbThenMixAcrossRingWrapsAndDelayChanges)
@@ -225,8 +232,6 @@ TEST (SignalChain, WithoutPreparationTheAudioIsLeftAlone)
         KeldorixAudioProcessor processor;
         if (maxBlock >= 0)
             processor.prepareToPlay (44100.0, maxBlock);
-
-        ASSERT_EQ (processor.getSignalChain().getChunkCapacity(), 0);
 
         auto block = noise (512);
         const auto input = block;

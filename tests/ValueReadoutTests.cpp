@@ -2,6 +2,7 @@
 #include "editor/ValueText.h"
 #include "tests/EditorTestHelpers.h"
 #include "tests/MessageLoop.h"
+#include "tests/OpenEditor.h"
 #include "tests/ScopedHome.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,8 @@ TEST (ValueReadout, ShowsTheKnobUnderThePointerOrBeingDraggedAndFollowsItsValue)
     ScopedHome home;
     KeldorixAudioProcessor processor;
     processor.setRateAndBufferSizeDetails (44100.0, 512);
-    std::unique_ptr<KeldorixAudioProcessorEditor> editor (dynamic_cast<KeldorixAudioProcessorEditor*> (processor.createEditorIfNeeded()));
+    OpenEditor open (processor);
+    auto* editor = open.editor;
     ASSERT_NE (editor, nullptr);
     auto& readout = editor->getReadout();
     EXPECT_FALSE (readout.isVisible());
@@ -90,6 +92,4 @@ TEST (ValueReadout, ShowsTheKnobUnderThePointerOrBeingDraggedAndFollowsItsValue)
     processor.getParameters()[ParameterIndex::output]->setValueNotifyingHost (1.0f);
     processor.timerCallback();
     EXPECT_TRUE (runMessageLoopUntil ([&] { return readout.value == "+26.4 dB"; }, 1000)) << readout.value;
-
-    processor.editorBeingDeleted (editor.get());
 }

@@ -4,6 +4,8 @@
 #include "presets/TreeNames.h"
 #include "presets/TreeStream.h"
 #include "tests/EditorTestHelpers.h"
+#include "tests/OpenEditor.h"
+#include "tests/PresetFiles.h"
 #include "tests/MessageLoop.h"
 #include "tests/ScopedHome.h"
 
@@ -13,27 +15,6 @@
 
 namespace
 {
-    struct Window
-    {
-        explicit Window (KeldorixAudioProcessor& p)
-            : processor (p), editor (dynamic_cast<KeldorixAudioProcessorEditor*> (p.createEditorIfNeeded())) {}
-
-        ~Window()
-        {
-            processor.editorBeingDeleted (editor);
-            delete editor;
-        }
-
-        KeldorixAudioProcessor& processor;
-        KeldorixAudioProcessorEditor* editor;
-    };
-
-    juce::MemoryBlock stateOf (KeldorixAudioProcessor& processor)
-    {
-        juce::MemoryBlock block;
-        processor.getStateInformation (block);
-        return block;
-    }
 
     juce::MemoryBlock stateWithScale (const juce::var& scale)
     {
@@ -55,7 +36,7 @@ TEST (WindowSize, IsSavedWithTheStateAndRestoredWithIt)
     KeldorixAudioProcessor source, target;
 
     {
-        Window window (source);
+        OpenEditor window (source);
         window.editor->setWindowScale (1.5f);
         EXPECT_EQ (window.editor->getWidth(), 1446);
         EXPECT_EQ (window.editor->getHeight(), 525);
@@ -63,11 +44,11 @@ TEST (WindowSize, IsSavedWithTheStateAndRestoredWithIt)
 
     const auto state = stateOf (source);
     target.setStateInformation (state.getData(), (int) state.getSize());
-    Window window (target);
+    OpenEditor window (target);
     EXPECT_EQ (window.editor->getWidth(), 1446);
 
     // Closed and opened again, the same size.
-    Window again (source);
+    OpenEditor again (source);
     EXPECT_EQ (again.editor->getWidth(), 1446);
 }
 
@@ -78,7 +59,7 @@ TEST (WindowSize, AStateAt100PercentIsTheStateOfBeforeAndOneWithoutASizeOpensAt1
     const auto before = stateOf (source);
 
     {
-        Window window (source);   // at 100 %: nothing changes in the state
+        OpenEditor window (source);   // at 100 %: nothing changes in the state
     }
 
     EXPECT_EQ (stateOf (source), before);
@@ -86,7 +67,7 @@ TEST (WindowSize, AStateAt100PercentIsTheStateOfBeforeAndOneWithoutASizeOpensAt1
     WindowSizeSettings::save (1.25f);   // the machine's choice is for new instances only
     KeldorixAudioProcessor target;
     target.setStateInformation (before.getData(), (int) before.getSize());
-    Window window (target);
+    OpenEditor window (target);
     EXPECT_EQ (window.editor->getWidth(), 964);
 }
 
@@ -100,7 +81,7 @@ TEST (WindowSize, ADamagedSizeOpensAt100PercentWithTheRestOfTheStateIntact)
         const auto state = stateWithScale (scale);
         target.setStateInformation (state.getData(), (int) state.getSize());
 
-        Window window (target);
+        OpenEditor window (target);
         EXPECT_EQ (window.editor->getWidth(), 964) << scale.toString();
         EXPECT_NEAR (target.getParameters()[ParameterIndex::damping]->getValue(), 0.9f, 1.0e-6f) << scale.toString();
         EXPECT_EQ (target.getPresetSnapshot().name, "Kept") << scale.toString();
@@ -125,7 +106,7 @@ TEST (WindowSize, ANewInstanceOpensAtTheSizeLastChosenOnThisMachine)
     {
         c.prepare();
         KeldorixAudioProcessor processor;
-        Window window (processor);
+        OpenEditor window (processor);
         EXPECT_EQ (window.editor->getWidth(), c.width) << c.what;
     }
 
@@ -134,19 +115,19 @@ TEST (WindowSize, ANewInstanceOpensAtTheSizeLastChosenOnThisMachine)
     // size saved in its state changes nothing.
     settingsFile.deleteRecursively();
     KeldorixAudioProcessor chooser;
-    Window chosen (chooser);
+    OpenEditor chosen (chooser);
     chosen.editor->setWindowScale (1.25f);
     EXPECT_TRUE (runMessageLoopUntil ([] { return WindowSizeSettings::load() == 1.25f; }));
 
     {
         KeldorixAudioProcessor other;
-        Window window (other);
+        OpenEditor window (other);
         EXPECT_EQ (window.editor->getWidth(), 1205);
 
         KeldorixAudioProcessor restored;
         const auto state = stateWithScale (1.5);
         restored.setStateInformation (state.getData(), (int) state.getSize());
-        Window project (restored);
+        OpenEditor project (restored);
         EXPECT_EQ (project.editor->getWidth(), 1446);
         runMessageLoopFor (800);
         EXPECT_FLOAT_EQ (WindowSizeSettings::load(), 1.25f);
@@ -155,7 +136,7 @@ TEST (WindowSize, ANewInstanceOpensAtTheSizeLastChosenOnThisMachine)
     // A window closed before its size settles remembers it as it closes.
     {
         KeldorixAudioProcessor processor;
-        Window window (processor);
+        OpenEditor window (processor);
         window.editor->setWindowScale (0.75f);
     }
 
@@ -166,7 +147,7 @@ TEST (WindowSize, SizesKeepTheProportionsAndDragsKeepTheirFeel)
 {
     ScopedHome home;
     KeldorixAudioProcessor processor;
-    Window window (processor);
+    OpenEditor window (processor);
     auto& editor = *window.editor;
 
     // A host's size snaps to the proportions within 75 % to 200 %.
@@ -202,7 +183,7 @@ TEST (WindowSize, LargerWindowsAreDrawnFromTheDoubleSizePicture)
 {
     ScopedHome home;
     KeldorixAudioProcessor processor;
-    Window window (processor);
+    OpenEditor window (processor);
     auto& editor = *window.editor;
     juce::SharedResourcePointer<PictureLookAndFeel> look;   // the window's own, while it is open
     const auto& doubleSize = look->getDoubleSizeBackgroundImage();
@@ -244,7 +225,7 @@ TEST (WindowSize, TheLv2IsSizedByItsGripAndMenuButNotByTheHost)
     KeldorixAudioProcessor processor;
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
 
-    Window window (processor);
+    OpenEditor window (processor);
     auto& editor = *window.editor;
 
     // What the LV2 bundle's description tells hosts: the user may not size the host's window.
@@ -287,7 +268,7 @@ TEST (WindowSize, TheCornerGripShowsNearThePointerGrowsWithTheWindowAndSizesItIn
 {
     ScopedHome home;
     KeldorixAudioProcessor processor;
-    Window window (processor);
+    OpenEditor window (processor);
     auto& editor = *window.editor;
     auto& grip = editor.getGrip();
     juce::SharedResourcePointer<PictureLookAndFeel> look;   // the window's own, while it is open
@@ -356,7 +337,7 @@ TEST (WindowSize, ASizeSetByAHostWithoutAskingTakesTheProportionsWithinIt)
 {
     ScopedHome home;
     KeldorixAudioProcessor processor;
-    Window window (processor);
+    OpenEditor window (processor);
     auto& editor = *window.editor;
 
     // As a host that never asks the plug-in's constraints sets it: the largest proportional

@@ -2,6 +2,7 @@
 #include "editor/EditorLayout.h"
 #include "common/ParameterTable.h"
 #include "tests/MessageLoop.h"
+#include "tests/MissingTool.h"
 
 #if JUCE_LINUX
  #include "tests/ScopedHome.h"
@@ -594,10 +595,7 @@ TEST (HostedLv2, TheFrameworksHostDropsAControlPortValueSetBeforePrepareForAnyPl
 
     if (found.isEmpty())
     {
-        if (juce::SystemStats::getEnvironmentVariable ("CI", {}) == "true")
-            FAIL() << "Dragonfly Room Reverb is not installed (Debian's dragonfly-reverb-lv2)";
-
-        GTEST_SKIP() << "Dragonfly Room Reverb is not installed (Debian's dragonfly-reverb-lv2)";
+        SKIP_OR_FAIL_UNDER_CI ("Dragonfly Room Reverb is not installed (Debian's dragonfly-reverb-lv2)");
     }
 
     juce::String error;
@@ -638,10 +636,7 @@ TEST (HostedLv2, HostsReadItsAuthorWithoutAnEmptyAddress)
 
     if (lv2info.getExitCode() == 127)
     {
-        if (juce::SystemStats::getEnvironmentVariable ("CI", {}) == "true")
-            FAIL() << "lv2info is not installed (Debian's lilv-utils)";
-
-        GTEST_SKIP() << "lv2info is not installed (Debian's lilv-utils)";
+        SKIP_OR_FAIL_UNDER_CI ("lv2info is not installed (Debian's lilv-utils)");
     }
 
     ASSERT_EQ (lv2info.getExitCode(), 0u) << description;
