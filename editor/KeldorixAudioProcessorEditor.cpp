@@ -355,11 +355,10 @@ void KeldorixAudioProcessorEditor::updateReadout()
         return;
     }
 
-    readout.name = parameterTable[(size_t) index].name;
-    readout.value = ValueText::forParameter (index, audioProcessor.getValueInUse (index), audioProcessor.getSampleRate());
+    readout.show (parameterTable[(size_t) index].name,
+                  ValueText::forParameter (index, audioProcessor.getValueInUse (index), audioProcessor.getSampleRate()));
     readout.setBounds (ValueReadout::placeBeside (knobs[index]->getBounds(), picture.getLocalBounds()));
     readout.setVisible (true);
-    readout.repaint();
 }
 
 //==============================================================================

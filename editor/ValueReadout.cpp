@@ -18,6 +18,13 @@ ValueReadout::ValueReadout()
     setSize (width, height);
 }
 
+void ValueReadout::show (const juce::String& knobName, const juce::String& valueText)
+{
+    name = knobName;
+    value = valueText;
+    repaint();
+}
+
 void ValueReadout::paint (juce::Graphics& g)
 {
     const auto area = getLocalBounds().toFloat().reduced (0.5f);

@@ -3,8 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** A small panel over the picture that names a knob and shows its value in the user's unit,
-    while the knob is dragged or the pointer rests on it. Its owner writes `name` and `value`
-    and places it beside the knob; it draws in the artwork's look: its dark display, its
+    while the knob is dragged or the pointer rests on it. Its owner shows a knob's name and value
+    in it and places it beside the knob; it draws in the artwork's look: its dark display, its
     condensed font, and the teal accent. */
 class ValueReadout : public juce::Component
 {
@@ -19,8 +19,14 @@ public:
 
     static constexpr int width = 104, height = 34;
 
-    juce::String name, value;
+    /** Shows a knob's name and its value as text, and draws them. */
+    void show (const juce::String& knobName, const juce::String& valueText);
+
+    const juce::String& getKnobName() const noexcept    { return name; }
+    const juce::String& getValueText() const noexcept   { return value; }
 
 private:
+    juce::String name, value;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ValueReadout)
 };

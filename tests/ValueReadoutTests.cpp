@@ -57,7 +57,7 @@ TEST (ValueReadout, ShowsTheKnobUnderThePointerOrBeingDraggedAndFollowsItsValue)
         auto& knob = editor->getKnob (i);
         knob.mouseEnter (mouseEvent (knob, { 5, 5 }));
         ASSERT_TRUE (readout.isVisible()) << i;
-        EXPECT_EQ (readout.name, parameterTable[(size_t) i].name);
+        EXPECT_EQ (readout.getKnobName(), parameterTable[(size_t) i].name);
         EXPECT_TRUE (editor->getLocalBounds().contains (readout.getBounds())) << i;
         EXPECT_FALSE (readout.getBounds().intersects (knob.getBounds())) << i;
         knob.mouseExit (mouseEvent (knob, { 5, 5 }));
@@ -68,11 +68,11 @@ TEST (ValueReadout, ShowsTheKnobUnderThePointerOrBeingDraggedAndFollowsItsValue)
     auto& knob = editor->getKnob (ParameterIndex::predelay);
     const auto centre = knob.getLocalBounds().getCentre();
     knob.mouseEnter (mouseEvent (knob, centre));
-    EXPECT_EQ (readout.value, "150.0 ms");
+    EXPECT_EQ (readout.getValueText(), "150.0 ms");
 
     knob.mouseDown (mouseEvent (knob, centre));
     knob.mouseDrag (mouseEvent (knob, centre.translated (0, -40)));
-    EXPECT_EQ (readout.value, "200.0 ms");
+    EXPECT_EQ (readout.getValueText(), "200.0 ms");
     knob.mouseExit (mouseEvent (knob, centre.translated (0, -40)));
     EXPECT_TRUE (readout.isVisible());
 
@@ -88,8 +88,8 @@ TEST (ValueReadout, ShowsTheKnobUnderThePointerOrBeingDraggedAndFollowsItsValue)
     // Automation while it is shown.
     auto& output = editor->getKnob (ParameterIndex::output);
     output.mouseEnter (mouseEvent (output, { 3, 3 }));
-    EXPECT_EQ (readout.value, "0.0 dB");
+    EXPECT_EQ (readout.getValueText(), "0.0 dB");
     processor.getParameters()[ParameterIndex::output]->setValueNotifyingHost (1.0f);
     processor.timerCallback();
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return readout.value == "+26.4 dB"; }, 1000)) << readout.value;
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return readout.getValueText() == "+26.4 dB"; }, 1000)) << readout.getValueText();
 }
