@@ -124,10 +124,10 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     {
         preset.loadFromTree (tree);
 
+        // The values go to the parameters as a loaded preset's do: as values from outside.
         for (const auto& info : parameterTable)
-            processor->liveValues[(size_t) info.index].store (liveValues[(size_t) info.index].load());
+            processor->setValueFromOutside (info.index, liveValues[(size_t) info.index].load());
 
-        processor->applyPresetToParameters();
         checkValuesInUse();
         checkAudio();
     }
