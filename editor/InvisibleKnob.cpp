@@ -53,6 +53,7 @@ void InvisibleKnob::showValue (float newValue, const juce::String& text)
 
 void InvisibleKnob::proposeStep (float proposed)
 {
+    const juce::ScopedValueSetter<bool> asStep (stepping, true);
     onGestureStart();
     onValueChange (juce::jlimit (0.0f, 1.0f, proposed));
     onGestureEnd();
@@ -73,6 +74,7 @@ bool InvisibleKnob::controlKeyPressed (const juce::KeyPress& key)
         proposeStep (1.0f);
     else if (code == juce::KeyPress::deleteKey || code == juce::KeyPress::backspaceKey)
     {
+        const juce::ScopedValueSetter<bool> asStep (stepping, true);
         onGestureStart();
         onDoubleClick();
         onGestureEnd();

@@ -33,6 +33,10 @@ public:
     /** One change from the keyboard or an accessibility client: a gesture of its own. */
     void proposeStep (float proposed);
 
+    /** Whether the gesture under way is a step (a key, or a value a screen reader set) rather
+        than a drag or a double-click: the owner counts a burst of steps as one change. */
+    bool isStepping() const noexcept                     { return stepping; }
+
     std::function<void (float)> onValueChange = [] (float) {};
     std::function<void()> onDoubleClick = [] {};
     std::function<void()> onGestureStart = [] {};
@@ -57,7 +61,7 @@ private:
     float value = 0.0f;
     juce::String valueText;
 
-    bool inGesture = false;
+    bool inGesture = false, stepping = false;
     int dragStartY = 0;
     float dragStartValue = 0.0f;
     /** Screen pixels per pixel of the picture, at the drag's start: the window's scale. */

@@ -1,6 +1,7 @@
 #include "editor/KeldorixAudioProcessorEditor.h"
 
 #include "common/WindowScale.h"
+#include "editor/EditKeys.h"
 #include "editor/EditorLayout.h"
 #include "editor/HostKeyboardFocus.h"
 #include "editor/HostWindowSizing.h"
@@ -29,13 +30,15 @@ KeldorixAudioProcessorEditor::KeldorixAudioProcessorEditor (KeldorixAudioProcess
         knob->onDoubleClick = [parameter, defaultValue = info.defaultValue] { parameter->setValueNotifyingHost (defaultValue); };
         knob->onGestureStart = [this, parameter, index]
         {
+            audioProcessor.beginWindowChange();
             parameter->beginChangeGesture();
             draggedKnob = index;
             updateReadout();
         };
-        knob->onGestureEnd = [this, parameter]
+        knob->onGestureEnd = [this, parameter, knob, index]
         {
             parameter->endChangeGesture();
+            audioProcessor.endWindowChange (knob->isStepping() ? index : -1);
             draggedKnob = -1;
             updateReadout();
         };
@@ -259,6 +262,16 @@ bool KeldorixAudioProcessorEditor::keyPressed (const juce::KeyPress& key, juce::
     if (key.getKeyCode() == juce::KeyPress::escapeKey && controlHasKeyboard)
     {
         giveKeyboardBackToHost();
+        return true;
+    }
+
+    if (controlHasKeyboard && (key == undoKey || key == redoKey))
+    {
+        if (key == undoKey)
+            audioProcessor.undo();
+        else
+            audioProcessor.redo();
+
         return true;
     }
 

@@ -53,49 +53,102 @@ namespace
         return error ? folder.getFullPathName() : juce::String (path.string());
     }
 
-    void addFolder (juce::PopupMenu& menu, const juce::File& folder, const juce::File& currentFile,
-                    const std::shared_ptr<const Loader>& load, juce::StringArray& foldersOnTheWay)
+    /** A folder as the menu shows it: its subfolders (each a tree of its own) and presets. */
+    struct FolderTree
     {
-        const auto contents = listFolder (folder);
-        auto added = false;
+        juce::String name;
+        std::vector<FolderTree> subfolders;
+        std::vector<Entry> presets;
+    };
 
-        if (foldersOnTheWay.size() < maxFolderDepth)
+    FolderTree readTree (const juce::File& folder, const juce::String& name, juce::StringArray& foldersOnTheWay)
+    {
+        auto contents = listFolder (folder);
+        FolderTree tree { name, {}, std::move (contents.presets) };
+
+        if (foldersOnTheWay.size() >= maxFolderDepth)
+            return tree;
+
+        for (const auto& subfolder : contents.subfolders)
         {
-            for (const auto& subfolder : contents.subfolders)
-            {
-                const auto path = realPath (subfolder.file);
+            const auto path = realPath (subfolder.file);
 
-                if (foldersOnTheWay.contains (path))
-                    continue;
+            if (foldersOnTheWay.contains (path))
+                continue;
 
-                foldersOnTheWay.add (path);
-                juce::PopupMenu submenu;
-                addFolder (submenu, subfolder.file, currentFile, load, foldersOnTheWay);
-                foldersOnTheWay.removeString (path);
-
-                menu.addSubMenu (withoutExtension (subfolder.name), submenu);
-                added = true;
-            }
+            foldersOnTheWay.add (path);
+            tree.subfolders.push_back (readTree (subfolder.file, withoutExtension (subfolder.name), foldersOnTheWay));
+            foldersOnTheWay.removeString (path);
         }
 
-        for (const auto& preset : contents.presets)
+        return tree;
+    }
+
+    FolderTree readTree (const juce::File& folder)
+    {
+        juce::StringArray foldersOnTheWay { realPath (folder) };
+        return readTree (folder, {}, foldersOnTheWay);
+    }
+
+    void addTree (juce::PopupMenu& menu, const FolderTree& tree, const juce::File& currentFile,
+                  const std::shared_ptr<const Loader>& load)
+    {
+        for (const auto& subfolder : tree.subfolders)
+        {
+            juce::PopupMenu submenu;
+            addTree (submenu, subfolder, currentFile, load);
+            menu.addSubMenu (subfolder.name, submenu);
+        }
+
+        for (const auto& preset : tree.presets)
         {
             const auto file = preset.file;
             juce::PopupMenu::Item item (withoutExtension (preset.name));
             item.setTicked (file == currentFile);
             item.setAction ([load, file] { (*load) (file); });
             menu.addItem (std::move (item));
-            added = true;
         }
 
-        if (! added)
+        if (tree.subfolders.empty() && tree.presets.empty())
             menu.addItem (juce::PopupMenu::Item ("(empty)").setEnabled (false));
+    }
+
+    void addFiles (std::vector<juce::File>& files, const FolderTree& tree)
+    {
+        for (const auto& subfolder : tree.subfolders)
+            addFiles (files, subfolder);
+
+        for (const auto& preset : tree.presets)
+            files.push_back (preset.file);
     }
 }
 
 void addFolderToMenu (juce::PopupMenu& menu, const juce::File& folder, const juce::File& currentFile,
                       const std::function<void (const juce::File&)>& load)
 {
-    juce::StringArray foldersOnTheWay { realPath (folder) };
-    addFolder (menu, folder, currentFile, std::make_shared<const Loader> (load), foldersOnTheWay);
+    addTree (menu, readTree (folder), currentFile, std::make_shared<const Loader> (load));
+}
+
+std::vector<juce::File> presetFilesInMenuOrder (const juce::File& folder)
+{
+    std::vector<juce::File> files;
+    addFiles (files, readTree (folder));
+    return files;
+}
+
+juce::File steppedPreset (const juce::File& folder, const juce::File& currentFile, int direction)
+{
+    const auto files = presetFilesInMenuOrder (folder);
+
+    if (files.empty())
+        return {};
+
+    const auto found = std::find (files.begin(), files.end(), currentFile);
+
+    if (found == files.end())
+        return direction > 0 ? files.front() : files.back();
+
+    const auto count = (int) files.size();
+    const auto index = ((int) (found - files.begin()) + (direction > 0 ? 1 : count - 1)) % count;
+    return files[(size_t) index];
 }

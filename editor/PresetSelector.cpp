@@ -2,6 +2,7 @@
 
 #include "common/Palette.h"
 #include "common/WindowScale.h"
+#include "editor/EditKeys.h"
 #include "editor/PresetMenu.h"
 #include "presets/PresetFolder.h"
 
@@ -51,6 +52,12 @@ std::unique_ptr<juce::AccessibilityHandler> PresetSelector::createAccessibilityH
                                                                                                  [this] { showMenu(); }));
 }
 
+void PresetSelector::stepPreset (KeldorixAudioProcessor& processor, int direction)
+{
+    if (const auto file = steppedPreset (getPresetFolder(), processor.getPresetFile(), direction); file != juce::File())
+        processor.loadPreset (file.getFullPathName());
+}
+
 juce::PopupMenu PresetSelector::createMenu()
 {
     auto& processor = this->processor;
@@ -70,6 +77,30 @@ juce::PopupMenu PresetSelector::createMenu()
     };
 
     juce::PopupMenu menu;
+    const auto addItem = [&menu] (const juce::String& text, bool enabled, const juce::KeyPress& key, std::function<void()> action)
+    {
+        juce::PopupMenu::Item item (text);
+        item.setEnabled (enabled);
+        item.setAction (std::move (action));
+
+        if (key.isValid())
+            item.shortcutKeyDescription = key.getTextDescriptionWithIcons();
+
+        menu.addItem (std::move (item));
+    };
+
+    // Taking back, comparing and stepping through presets.
+    const auto current = processor.isBCurrent() ? "B" : "A", other = processor.isBCurrent() ? "A" : "B";
+    addItem ("Undo", processor.canUndo(), undoKey, then ([&processor] { processor.undo(); }));
+    addItem ("Redo", processor.canRedo(), redoKey, then ([&processor] { processor.redo(); }));
+    menu.addSeparator();
+    addItem (juce::String ("Switch to ") + other, true, {}, then ([&processor] { processor.switchComparedSetting(); }));
+    addItem (juce::String ("Copy ") + current + " to " + other, true, {}, then ([&processor] { processor.copyToOtherSetting(); }));
+    menu.addSeparator();
+    addItem ("Previous preset", true, {}, then ([&processor] { stepPreset (processor, -1); }));
+    addItem ("Next preset", true, {}, then ([&processor] { stepPreset (processor, 1); }));
+    menu.addSeparator();
+
     menu.addItem ("Reset", then ([&processor] { processor.resetPreset(); }));
     menu.addSeparator();
     menu.addItem ("Load ...", then ([&processor] { processor.loadPreset ({}); }));

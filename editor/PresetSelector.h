@@ -32,8 +32,12 @@ public:
     /** What the field shows: the current preset file's name, or "(none)". */
     juce::String getShownText() const;
 
-    /** The menu a click opens: the preset commands, then the user preset folder tree. */
+    /** The menu a click opens: undo and redo, the A/B comparison, preset stepping, the preset
+        commands, then the user preset folder tree. */
     juce::PopupMenu createMenu();
+
+    /** Loads the preset after (direction > 0) or before the current one, in the menu's order. */
+    static void stepPreset (KeldorixAudioProcessor&, int direction);
 
 private:
     bool controlKeyPressed (const juce::KeyPress&) override;

@@ -17,4 +17,12 @@ namespace TreeNames
     /** The window's scale, in the host state only where it is not 100 %: older versions ignore
         it, and states at 100 % stay as they were. */
     constexpr const char* windowScale = "WindowScale";
+    /** The A/B comparison, in the host state only once B has been used (older versions ignore
+        it, and other states stay as they were): which setting is in use ("A" or "B"), and the
+        other one: its six values (the parameter IDs after the prefix), its preset's name and
+        file. */
+    constexpr const char* comparedInUse = "AB_InUse";
+    constexpr const char* comparedValuePrefix = "AB_Other_";
+    constexpr const char* comparedName = "AB_OtherName";
+    constexpr const char* comparedPreset = "AB_OtherPreset";
 }

@@ -110,6 +110,17 @@ const juce::String KeldorixAudioProcessor::getProgramName (int index)
 void KeldorixAudioProcessor::changeProgramName (int, const juce::String&)      {}
 
 //==============================================================================
+namespace
+{
+    /** A project file can come from anyone, and "Save" overwrites the preset file without
+        asking: only an absolute path to a preset file becomes a preset's file. */
+    juce::File presetFileAt (const juce::String& path)
+    {
+        const auto isPresetPath = juce::File::isAbsolutePath (path) && juce::File (path).hasFileExtension (".rvp");
+        return isPresetPath ? juce::File (path) : juce::File();
+    }
+}
+
 void KeldorixAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     // Hosts save from any thread: the name and file come from the preset's snapshot.
@@ -123,6 +134,8 @@ void KeldorixAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (const auto scale = windowScale.load(); scale > 0.0f && scale != 1.0f)
         tree.setProperty (TreeNames::windowScale, (double) scale, nullptr);
 
+    saveComparisonToTree (tree);
+
     juce::MemoryOutputStream stream (destData, false);
     tree.writeToStream (stream);
 }
@@ -134,17 +147,15 @@ void KeldorixAudioProcessor::setStateInformation (const void* data, int sizeInBy
     for (const auto& info : parameterTable)
         setValueFromOutside (info.index, LiveValues::valueFromTree (tree, info));
 
-    // A project file can come from anyone, and "Save" overwrites the preset file without
-    // asking: only an absolute path to a preset file becomes the document's file.
     const auto path = Preset::textFromTree (tree, TreeNames::lastPreset);
-    const auto isPresetPath = juce::File::isAbsolutePath (path) && juce::File (path).hasFileExtension (".rvp");
+    loadComparisonFromTree (tree);
 
     // A state without a size opens at 100 %, as it did before sizes existed.
     windowScale.store (WindowScale::sanitise ((double) tree.getProperty (TreeNames::windowScale, 1.0)));
 
     // The name and the file belong to the message thread; the preset hands them over, and
     // the editor shows them once they have arrived.
-    preset.restore (Preset::nameFromTree (tree), isPresetPath ? juce::File (path) : juce::File());
+    preset.restore (Preset::nameFromTree (tree), presetFileAt (path));
 }
 
 //==============================================================================
@@ -199,6 +210,8 @@ void KeldorixAudioProcessor::applyPresetToParameters()
 
 void KeldorixAudioProcessor::loadPreset (const juce::String& path)
 {
+    presetLoadStart = captureEditState();
+
     if (path.isNotEmpty())
     {
         presetLoaded (preset.loadFrom (juce::File (path), true));
@@ -218,9 +231,21 @@ void KeldorixAudioProcessor::presetLoaded (const juce::Result& result)
 
     if (result.wasOk())
     {
-        applyPresetToParameters();
+        for (const auto& info : parameterTable)
+        {
+            auto* parameter = getParameters()[info.index];
+            parameter->beginChangeGesture();
+            setValueFromOutside (info.index, liveValues[(size_t) info.index].load());
+            parameter->endChangeGesture();
+        }
+
+        if (presetLoadStart.has_value())
+            history.add (*presetLoadStart, captureEditState());
+
         uiUpdatePending = true;
     }
+
+    presetLoadStart.reset();
 }
 
 void KeldorixAudioProcessor::savePreset()
@@ -257,10 +282,151 @@ void KeldorixAudioProcessor::presetSaved (juce::FileBasedDocument::SaveResult re
 
 void KeldorixAudioProcessor::resetPreset()
 {
+    const auto before = captureEditState();
     preset.setPresetFile ({});
 
     for (const auto& info : parameterTable)
-        getParameters()[info.index]->setValueNotifyingHost (info.defaultValue);
+        setValueAsGesture (info.index, info.defaultValue);
+
+    history.add (before, captureEditState());
+}
+
+//==============================================================================
+EditState KeldorixAudioProcessor::captureEditState() const
+{
+    EditState state;
+    state.current = { liveValues.load(), preset.getName(), preset.getFile() };
+
+    const juce::SpinLock::ScopedLockType lock (comparisonLock);
+    state.other = otherSetting;
+    state.bIsCurrent = bIsCurrent;
+    return state;
+}
+
+void KeldorixAudioProcessor::setValueAsGesture (int parameterIndex, float value)
+{
+    auto* parameter = getParameters()[parameterIndex];
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (value);
+    parameter->endChangeGesture();
+}
+
+void KeldorixAudioProcessor::applyEditState (const EditState& target, const EditState& leaving)
+{
+    for (const auto& info : parameterTable)
+        if (target.current.values[(size_t) info.index] != leaving.current.values[(size_t) info.index])
+            setValueAsGesture (info.index, target.current.values[(size_t) info.index]);
+
+    if (target.current.presetName != leaving.current.presetName || target.current.presetFile != leaving.current.presetFile)
+        preset.restore (target.current.presetName, target.current.presetFile);
+
+    if (target.other != leaving.other || target.bIsCurrent != leaving.bIsCurrent)
+    {
+        const juce::SpinLock::ScopedLockType lock (comparisonLock);
+        otherSetting = target.other;
+        bIsCurrent = target.bIsCurrent;
+    }
+
+    uiUpdatePending = true;
+}
+
+void KeldorixAudioProcessor::beginWindowChange()
+{
+    if (! windowChangeStart.has_value())
+        windowChangeStart = captureEditState();
+}
+
+void KeldorixAudioProcessor::endWindowChange (int burstKnob)
+{
+    if (windowChangeStart.has_value())
+        history.add (*windowChangeStart, captureEditState(), burstKnob);
+
+    windowChangeStart.reset();
+}
+
+void KeldorixAudioProcessor::undo()
+{
+    if (const auto* step = history.undo())
+        applyEditState (step->before, step->after);
+}
+
+void KeldorixAudioProcessor::redo()
+{
+    if (const auto* step = history.redo())
+        applyEditState (step->after, step->before);
+}
+
+bool KeldorixAudioProcessor::isBCurrent() const
+{
+    const juce::SpinLock::ScopedLockType lock (comparisonLock);
+    return bIsCurrent;
+}
+
+void KeldorixAudioProcessor::switchComparedSetting()
+{
+    const auto before = captureEditState();
+    auto target = before;
+    target.current = before.other.value_or (before.current);
+    target.other = before.current;
+    target.bIsCurrent = ! before.bIsCurrent;
+
+    applyEditState (target, before);
+    history.add (before, target);
+}
+
+void KeldorixAudioProcessor::copyToOtherSetting()
+{
+    const auto before = captureEditState();
+    auto target = before;
+    target.other = before.current;
+
+    applyEditState (target, before);
+    history.add (before, target);
+}
+
+void KeldorixAudioProcessor::saveComparisonToTree (juce::ValueTree& tree) const
+{
+    const juce::SpinLock::ScopedLockType lock (comparisonLock);
+
+    if (! otherSetting.has_value())
+        return;
+
+    tree.setProperty (TreeNames::comparedInUse, bIsCurrent ? "B" : "A", nullptr);
+
+    for (const auto& info : parameterTable)
+        tree.setProperty (juce::String (TreeNames::comparedValuePrefix) + info.id,
+                          (double) otherSetting->values[(size_t) info.index], nullptr);
+
+    tree.setProperty (TreeNames::comparedName, otherSetting->presetName, nullptr);
+    tree.setProperty (TreeNames::comparedPreset, otherSetting->presetFile.getFullPathName(), nullptr);
+}
+
+void KeldorixAudioProcessor::loadComparisonFromTree (const juce::ValueTree& tree)
+{
+    std::optional<Setting> other;
+    const auto inUse = Preset::textFromTree (tree, TreeNames::comparedInUse);
+
+    if (inUse == "A" || inUse == "B")
+    {
+        // The other setting's values, read and limited as the current ones are.
+        juce::ValueTree values (TreeNames::hostStateType);
+        for (const auto& info : parameterTable)
+            if (const auto* stored = tree.getPropertyPointer (juce::String (TreeNames::comparedValuePrefix) + info.id))
+                values.setProperty (info.id, *stored, nullptr);
+
+        Setting setting;
+        for (const auto& info : parameterTable)
+            setting.values[(size_t) info.index] = snappedValue (LiveValues::valueFromTree (values, info));
+
+        setting.presetName = Preset::textFromTree (tree, TreeNames::comparedName);
+        setting.presetFile = presetFileAt (Preset::textFromTree (tree, TreeNames::comparedPreset));
+
+        other = setting;
+    }
+
+    const juce::SpinLock::ScopedLockType lock (comparisonLock);
+    otherSetting = other;
+    bIsCurrent = inUse == "B";
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presets/FactoryPresets.h"
+#include "processor/EditHistory.h"
 #include "presets/Preset.h"
 #include "common/ParameterTable.h"
 #include "processor/SignalChain.h"
@@ -71,6 +72,30 @@ public:
         its name. Message thread. */
     void resetPreset();
 
+    //==============================================================================
+    // Changes made from the window, which it can take back, do again and compare (A/B).
+    // Changes from the host (automation, its controls, a restored project) are not recorded.
+    // Every value these change reaches the host as a gesture. Message thread.
+
+    /** Brackets a change made from the window: a knob's gesture, a key press, a value set as
+        text. Recorded as one step when it ends; key presses on one knob in a burst (naming the
+        knob) as one step. Loading a preset and Reset record themselves. */
+    void beginWindowChange();
+    void endWindowChange (int burstKnob = -1);
+
+    bool canUndo() const noexcept                { return history.canUndo(); }
+    bool canRedo() const noexcept                { return history.canRedo(); }
+    void undo();
+    void redo();
+
+    /** Whether B, rather than A, is the setting in use. */
+    bool isBCurrent() const;
+    /** Makes the other setting the one in use; the first time, B starts as a copy of A. */
+    void switchComparedSetting();
+    /** Copies the setting in use over the other one. */
+    void copyToOtherSetting();
+
+    //==============================================================================
     /** The current preset's name and file, as the window shows them. Message thread. */
     juce::String getPresetName() const;
     juce::File getPresetFile() const;
@@ -136,6 +161,23 @@ private:
     /** One bit for each parameter whose host sent a value that had to be limited; the timer
         tells the host the value in use. */
     std::atomic<juce::uint32> valuesToReport { 0 };
+
+    /** The window's changes, and where the one under way (a gesture, a preset loading) began. */
+    EditHistory history;
+    std::optional<EditState> windowChangeStart, presetLoadStart;
+
+    /** The setting not in use in the A/B comparison, once there is one, and whether B is in
+        use. Host states are saved from any thread. */
+    mutable juce::SpinLock comparisonLock;
+    std::optional<Setting> otherSetting;
+    bool bIsCurrent = false;
+
+    EditState captureEditState() const;
+    /** Goes from one state to another, changing only what differs between the two. */
+    void applyEditState (const EditState& target, const EditState& leaving);
+    void setValueAsGesture (int parameterIndex, float value);
+    void saveComparisonToTree (juce::ValueTree& tree) const;
+    void loadComparisonFromTree (const juce::ValueTree& tree);
 
     std::array<float, numParameters> valuesInUse() const noexcept;
     void presetLoaded (const juce::Result& result);

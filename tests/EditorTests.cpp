@@ -150,7 +150,8 @@ TEST (PresetSelector, ShowsTheCurrentFileOrNoneAndTheMenuFollowsTheFolder)
     OpenEditor open (processor);
     auto& selector = open.editor->getPresetSelector();
 
-    const juce::StringArray commands { "Reset", "-", "Load ...", "Save (off)", "Save as ...", "-" };
+    const juce::StringArray commands { "Undo (off)", "Redo (off)", "-", "Switch to B", "Copy A to B", "-", "Previous preset", "Next preset", "-",
+                                       "Reset", "-", "Load ...", "Save (off)", "Save as ...", "-" };
     auto menu = selector.createMenu();
     EXPECT_EQ (describe (menu).joinIntoString ("|"), commands.joinIntoString ("|") + "|Insert/|Send/|-|Window size/");
     EXPECT_EQ (describe (*submenu (menu, "Window size")).joinIntoString ("|"), "75 %|100 % [x]|125 %|150 %|175 %|200 %");
@@ -181,7 +182,8 @@ TEST (PresetSelector, MenuListsFoldersSortedAndSafely)
     OpenEditor open (processor);
     auto& selector = open.editor->getPresetSelector();
 
-    EXPECT_EQ (describe (selector.createMenu()).joinIntoString ("|"), "Reset|-|Load ...|Save (off)|Save as ...|-|(empty) (off)|-|Window size/");
+    const juce::String commands ("Undo (off)|Redo (off)|-|Switch to B|Copy A to B|-|Previous preset|Next preset|-|Reset|-|Load ...|Save (off)|Save as ...|-|");
+    EXPECT_EQ (describe (selector.createMenu()).joinIntoString ("|"), commands + "(empty) (off)|-|Window size/");
 
     for (const auto* name : { "Room 10.rvp", "Room 2.rvp", "room 3.rvp", "Big.Rooms.rvp", "notes.txt", ".hidden.rvp", "Plate.RVP.bak" })
         folder.getChildFile (name).replaceWithText ("x");
@@ -195,7 +197,7 @@ TEST (PresetSelector, MenuListsFoldersSortedAndSafely)
 
     const auto menu = selector.createMenu();
     EXPECT_EQ (describe (menu).joinIntoString ("|"),
-               "Reset|-|Load ...|Save (off)|Save as ...|-|Big/|Empty/|Loop/|Big.Rooms|Room 2|room 3|Room 10|-|Window size/");
+               commands + "Big/|Empty/|Loop/|Big.Rooms|Room 2|room 3|Room 10|-|Window size/");
     EXPECT_EQ (describe (*submenu (menu, "Empty")).joinIntoString ("|"), "(empty) (off)");
 
     // The link back to the top is left out, so the tree ends.

@@ -219,3 +219,19 @@ TEST_F (KeyboardAccess, ScreenReadersSetValuesAsTextInEachKnobsOwnUnit)
         }
     }
 }
+
+TEST_F (KeyboardAccess, CtrlZTakesBackAndCtrlShiftZDoesAgainWhileAControlHasTheKeyboard)
+{
+    // Without the keyboard in the window, the host keeps its own Ctrl+Z.
+    EXPECT_FALSE (press ('z', juce::ModifierKeys::commandModifier));
+
+    ASSERT_TRUE (press (juce::KeyPress::tabKey));
+    ASSERT_TRUE (press (juce::KeyPress::upKey));
+    ASSERT_TRUE (press (juce::KeyPress::upKey));
+    EXPECT_NEAR (valueOf (ParameterIndex::roomSize), 0.72f, 1.0e-5f);
+
+    EXPECT_TRUE (press ('z', juce::ModifierKeys::commandModifier));
+    EXPECT_NEAR (valueOf (ParameterIndex::roomSize), 0.7f, 1.0e-5f) << "the burst of two presses at once";
+    EXPECT_TRUE (press ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier));
+    EXPECT_NEAR (valueOf (ParameterIndex::roomSize), 0.72f, 1.0e-5f);
+}
