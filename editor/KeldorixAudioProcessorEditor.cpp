@@ -344,7 +344,8 @@ void KeldorixAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcast
     for (int i = 0; i < knobs.size(); ++i)
         showValue (i);
 
-    presetSelector->setTitle ("Preset: " + presetSelector->getShownText());
+    const auto shown = presetSelector->getShownText();
+    presetSelector->setTitle ("Preset: " + (shown.endsWith (" *") ? shown.dropLastCharacters (2) + ", changed" : shown));
     presetSelector->repaint();
 
     // Automation moves the value while it is shown.

@@ -16,7 +16,12 @@ PresetSelector::PresetSelector (KeldorixAudioProcessor& processorToShow, WindowH
 juce::String PresetSelector::getShownText() const
 {
     const auto file = processor.getPresetFile();
-    return file.existsAsFile() ? file.getFileNameWithoutExtension() : juce::String ("(none)");
+
+    if (! file.existsAsFile())
+        return "(none)";
+
+    // Marked, as editors mark a document with unsaved changes, while the values differ from the file's.
+    return file.getFileNameWithoutExtension() + (processor.presetValuesDifferFromFile() ? " *" : "");
 }
 
 void PresetSelector::paint (juce::Graphics& g)

@@ -29,7 +29,8 @@ public:
     /** Opens the preset menu below the field. */
     void showMenu();
 
-    /** What the field shows: the current preset file's name, or "(none)". */
+    /** What the field shows: the current preset file's name, with " *" while the values in use
+        differ from the file's, or "(none)". */
     juce::String getShownText() const;
 
     /** The menu a click opens: undo and redo, the A/B comparison, preset stepping, the preset

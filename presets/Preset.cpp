@@ -62,25 +62,60 @@ juce::String Preset::getDocumentTitle()
     return name;
 }
 
+namespace
+{
+    /** A preset file's tree, or an invalid one for anything that is not a readable preset. */
+    juce::ValueTree readPresetFile (const juce::File& file)
+    {
+        // A preset is a couple of hundred bytes; anything far larger is not one, and reading it
+        // whole (a name runs to the first zero byte) could take any amount of memory.
+        constexpr juce::int64 largestPresetFile = 1 << 20;
+
+        juce::MemoryBlock content;
+
+        if (! readRegularFile (file, largestPresetFile, content))
+            return {};
+
+        return readTreeFromData (content.getData(), content.getSize());
+    }
+}
+
 juce::Result Preset::loadDocument (const juce::File& file)
 {
-    // A preset is a couple of hundred bytes; anything far larger is not one, and reading it
-    // whole (a name runs to the first zero byte) could take any amount of memory.
-    constexpr juce::int64 largestPresetFile = 1 << 20;
-
-    juce::MemoryBlock content;
-
-    if (! readRegularFile (file, largestPresetFile, content))
-        return juce::Result::fail ("Cannot load");
-
-    const auto tree = readTreeFromData (content.getData(), content.getSize());
+    const auto tree = readPresetFile (file);
 
     if (! tree.isValid())
         return juce::Result::fail ("Cannot load");
 
     loadFromTree (tree);
     name = file.getFileNameWithoutExtension();
+    fileValues = values.load();
     return juce::Result::ok();
+}
+
+void Preset::setFileAndItsValues (const juce::File& file)
+{
+    setFile (file);
+    fileValues.reset();
+
+    if (const auto tree = file != juce::File() ? readPresetFile (file) : juce::ValueTree(); tree.isValid())
+    {
+        LiveValues inFile;
+        inFile.loadFromTree (tree);
+        fileValues = inFile.load();
+    }
+}
+
+bool Preset::differsFromFile (const std::array<float, numParameters>& valuesInUse) const
+{
+    if (! fileValues.has_value() || getFile() == juce::File())
+        return false;
+
+    for (size_t i = 0; i < valuesInUse.size(); ++i)
+        if (snappedValue (valuesInUse[i]) != snappedValue ((*fileValues)[i]))
+            return true;
+
+    return false;
 }
 
 juce::Result Preset::saveDocument (const juce::File& file)
@@ -120,6 +155,7 @@ juce::Result Preset::saveDocument (const juce::File& file)
     if (! temporary.overwriteTargetFileWithTemporary())
         return juce::Result::fail ("Cannot save");
 
+    fileValues = values.load();
     return juce::Result::ok();
 }
 
@@ -182,7 +218,7 @@ void Preset::restore (const juce::String& newName, const juce::File& file)
     callOnMessageThread ([newName, file] (Preset& preset)
     {
         preset.name = newName;
-        preset.setFile (file);
+        preset.setFileAndItsValues (file);
         preset.onRestored();
     });
 }
@@ -194,7 +230,7 @@ void Preset::setPresetFile (const juce::File& file)
         snapshot.file = file;
     }
 
-    callOnMessageThread ([file] (Preset& preset) { preset.setFile (file); });
+    callOnMessageThread ([file] (Preset& preset) { preset.setFileAndItsValues (file); });
 }
 
 void Preset::callOnMessageThread (std::function<void (Preset&)> change)

@@ -4,7 +4,9 @@
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include <array>
 #include <atomic>
+#include <optional>
 
 /** The current preset of one plug-in instance as a document, on the message thread: a name,
     the ".rvp" file it was last loaded from or saved to, and the file operations and dialogs. Its
@@ -62,18 +64,29 @@ public:
         the document. */
     std::function<void()> onRestored = [] {};
 
+    /** Whether values differ, on the parameters' steps, from those of the document's file as it
+        was last loaded, saved or restored: the preset field marks such a preset as changed.
+        False without a file. Message thread. */
+    bool differsFromFile (const std::array<float, numParameters>& valuesInUse) const;
+
     /** The preset's name, as saved in its file and in host states. Message thread. */
     const juce::String& getName() const noexcept        { return name; }
     void setName (const juce::String& newName)          { name = newName; }
 
 private:
     void callOnMessageThread (std::function<void (Preset&)> change);
+    /** Gives the document a file, and remembers the values that file holds (if it can be read
+        as a preset). */
+    void setFileAndItsValues (const juce::File& file);
 
     /** The values this document loads and saves. */
     LiveValues& values;
     /** Spelt as every earlier version wrote it into host states and proposed as a file name:
         kept, so that states and files stay the same to the byte. */
     juce::String name { "untittled" };
+
+    /** The values of the document's file, as last loaded, saved or read. */
+    std::optional<std::array<float, numParameters>> fileValues;
 
     mutable juce::SpinLock snapshotLock;
     Snapshot snapshot { name, {} };

@@ -455,6 +455,11 @@ bool KeldorixAudioProcessor::presetHasChangedSinceSaved() const
     return preset.hasChangedSinceSaved();
 }
 
+bool KeldorixAudioProcessor::presetValuesDifferFromFile() const
+{
+    return preset.differsFromFile (liveValues.load());
+}
+
 KeldorixAudioProcessor* KeldorixAudioProcessor::lastCreatedOnThisThread() noexcept
 {
     return lastCreated;

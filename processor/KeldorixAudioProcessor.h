@@ -104,6 +104,9 @@ public:
     /** Whether the values or the file changed since the preset was last loaded or saved.
         Message thread. */
     bool presetHasChangedSinceSaved() const;
+    /** Whether the values in use differ, on the parameters' steps, from those of the preset's
+        file: the preset field marks it. Message thread. */
+    bool presetValuesDifferFromFile() const;
 
     /** A parameter's value as the audio uses it (0 to 1). Any thread. */
     float getValueInUse (int parameterIndex) const noexcept;

@@ -165,6 +165,42 @@ TEST (WindowChanges, ABComparesTwoSettingsKeptInTheHostState)
     EXPECT_EQ (again, before);
 }
 
+TEST (WindowChanges, ThePresetFieldMarksValuesThatDifferFromThePresetsFile)
+{
+    ScopedHome home;
+    KeldorixAudioProcessor processor;
+    OpenEditor open (processor);
+    auto& selector = open.editor->getPresetSelector();
+    auto& room = open.editor->getKnob (ParameterIndex::roomSize);
+    const auto acoustic = getPresetFolder().getChildFile ("Insert/Acoustic.rvp");
+
+    const auto shows = [&] (const char* text) { return runMessageLoopUntil ([&] { return selector.getShownText() == text; }, 1000); };
+
+    processor.loadPreset (acoustic.getFullPathName());
+    EXPECT_TRUE (shows ("Acoustic"));
+    drag (room, 40);
+    EXPECT_TRUE (shows ("Acoustic *")) << "changed by a drag";
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return selector.getTitle() == "Preset: Acoustic, changed"; }, 1000)) << "for screen readers";
+    processor.undo();
+    EXPECT_TRUE (shows ("Acoustic")) << "the values back at the file's";
+
+    drag (room, 40);
+    processor.savePreset();
+    EXPECT_TRUE (shows ("Acoustic")) << "saved";
+
+    drag (room, -80);
+    processor.loadPreset (acoustic.getFullPathName());
+    EXPECT_TRUE (shows ("Acoustic")) << "loaded again";
+
+    // A project saved with other values than its preset file's reopens marked.
+    room.proposeStep (0.2f);
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    KeldorixAudioProcessor reopened;
+    reopened.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return reopened.presetValuesDifferFromFile(); }, 1000));
+}
+
 TEST (WindowChanges, PresetsStepInTheMenusOrderAndGoRound)
 {
     ScopedHome home;
