@@ -48,7 +48,7 @@ namespace
 }
 
 Preset::Preset (LiveValues& valuesToEdit)
-    : FileBasedDocument (".rvp", "*.rvp", "Load preset...", "Save preset as..."),
+    : FileBasedDocument (".rvp", "*.rvp", loadDialogTitle, saveDialogTitle),
       values (valuesToEdit)
 {
     LastDocumentOpened::set (getPresetFolder());
@@ -157,6 +157,21 @@ juce::Result Preset::saveDocument (const juce::File& file)
 
     fileValues = values.load();
     return juce::Result::ok();
+}
+
+juce::File Preset::suggestedSaveAsFile()
+{
+    auto file = getFile().existsAsFile() ? getFile() : getLastDocumentOpened();
+    auto legalName = juce::File::createLegalFileName (getDocumentTitle());
+
+    if (legalName.isEmpty())
+        legalName = "unnamed";
+
+    file = file.existsAsFile() || file.getParentDirectory().isDirectory()
+               ? file.getSiblingFile (legalName)
+               : juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile (legalName);
+
+    return getSuggestedSaveAsFile (file);
 }
 
 juce::File Preset::getLastDocumentOpened()

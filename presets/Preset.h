@@ -19,6 +19,15 @@ class Preset : public juce::FileBasedDocument
 public:
     explicit Preset (LiveValues& valuesToEdit);
 
+    /** The titles of the Load and Save as dialogs. */
+    static constexpr const char* loadDialogTitle = "Load preset...";
+    static constexpr const char* saveDialogTitle = "Save preset as...";
+
+    /** Where Save as starts: the document's name beside its file, or else in the folder of the
+        last file opened, or else in the documents folder, as a ".rvp" file that does not exist
+        yet. Message thread. */
+    juce::File suggestedSaveAsFile();
+
     juce::String getDocumentTitle() override;
     juce::Result loadDocument (const juce::File& file) override;
     juce::Result saveDocument (const juce::File& file) override;

@@ -1,6 +1,7 @@
 #include "processor/KeldorixAudioProcessor.h"
 
 #include "common/WindowScale.h"
+#include "presets/PresetFileDialog.h"
 #include "presets/TreeNames.h"
 #include "presets/TreeStream.h"
 
@@ -218,10 +219,11 @@ void KeldorixAudioProcessor::loadPreset (const juce::String& path)
         return;
     }
 
-    preset.loadFromUserSpecifiedFileAsync (true, [this] (juce::Result result)
+    choosePresetFile (false, Preset::loadDialogTitle, preset.getLastDocumentOpened(), getActiveEditor(),
+                      [this] (const juce::File& file)
     {
         dialogClosed();
-        presetLoaded (result);
+        presetLoaded (file != juce::File() ? preset.loadFrom (file, true) : juce::Result::fail ("User cancelled"));
     });
 }
 
@@ -256,13 +258,59 @@ void KeldorixAudioProcessor::savePreset()
     if (preset.getFile().existsAsFile())
         preset.saveAsAsync (preset.getFile(), false, true, true, callback);
     else
-        preset.saveAsInteractiveAsync (true, callback);
+        askWhereToSave();
 }
 
 void KeldorixAudioProcessor::savePresetAs()
 {
     storeParametersInPreset();
-    preset.saveAsInteractiveAsync (true, [this] (juce::FileBasedDocument::SaveResult result) { presetSaved (result); });
+    askWhereToSave();
+}
+
+void KeldorixAudioProcessor::askWhereToSave()
+{
+    const auto save = [this] (const juce::File& file)
+    {
+        preset.setLastDocumentOpened (file);
+        preset.saveAsAsync (file, false, false, true, [this] (juce::FileBasedDocument::SaveResult result) { presetSaved (result); });
+    };
+
+    choosePresetFile (true, Preset::saveDialogTitle, preset.suggestedSaveAsFile(), getActiveEditor(),
+                      [this, save] (juce::File chosen)
+    {
+        if (chosen == juce::File())
+        {
+            presetSaved (juce::FileBasedDocument::userCancelledSave);
+            return;
+        }
+
+        if (chosen.getFileExtension().isNotEmpty())
+        {
+            save (chosen);
+            return;
+        }
+
+        // A name typed without the extension gets it, and the file it then names is asked about.
+        chosen = chosen.withFileExtension (".rvp");
+
+        if (! chosen.exists())
+        {
+            save (chosen);
+            return;
+        }
+
+        juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon, "File already exists",
+                                            "There's already a file called: " + chosen.getFullPathName()
+                                                + "\n\nAre you sure you want to overwrite it?",
+                                            "Overwrite", "Cancel", nullptr,
+                                            juce::ModalCallbackFunction::create ([this, save, chosen] (int overwrite)
+                                            {
+                                                if (overwrite == 1)
+                                                    save (chosen);
+                                                else
+                                                    presetSaved (juce::FileBasedDocument::userCancelledSave);
+                                            }));
+    });
 }
 
 void KeldorixAudioProcessor::dialogClosed()

@@ -186,6 +186,8 @@ private:
     void presetLoaded (const juce::Result& result);
     void presetSaved (juce::FileBasedDocument::SaveResult result);
     void dialogClosed();
+    /** Save as: asks where, in a dialog over the window, and saves there. */
+    void askWhereToSave();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeldorixAudioProcessor)
 };

@@ -236,6 +236,31 @@ TEST_F (WindowInHost, TheWholeWindowIsDrawnAgainWhenTheMenuOrADialogCloses)
     EXPECT_TRUE (runMessageLoopUntil ([&] { return probe.count > 0; }, 2000)) << "after the dialog";
 }
 
+TEST_F (WindowInHost, TheFileDialogsOpenOverTheWindowInAFrameOfTheirOwn)
+{
+    // The framework's own file dialogs open at the centre of the screen without a title bar,
+    // which the user cannot move them by.
+    for (const auto& [title, open] : { std::pair<juce::String, std::function<void()>> { "Load preset...", [&] { processor.loadPreset ({}); } },
+                                       { "Save preset as...", [&] { processor.savePresetAs(); } } })
+    {
+        open();
+        juce::FileChooserDialogBox* dialog = nullptr;
+        ASSERT_TRUE (runMessageLoopUntil ([&]
+        {
+            dialog = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent());
+            return dialog != nullptr;
+        }, 5000)) << title;
+
+        EXPECT_EQ (dialog->getName(), title);
+        EXPECT_NE (dialog->getPeer()->getStyleFlags() & juce::ComponentPeer::windowHasTitleBar, 0) << title;
+        EXPECT_NEAR (dialog->getScreenBounds().getCentreX(), pluginWindow.getScreenBounds().getCentreX(), 2) << title;
+        EXPECT_TRUE (dialog->getScreenBounds().intersects (pluginWindow.getScreenBounds())) << title;
+
+        dialog->exitModalState (0);
+        runMessageLoopFor (200);
+    }
+}
+
 TEST_F (WindowInHost, AMenuClosedByPuttingTheKeyboardInAnotherWindowLeavesItThere)
 {
     // Another program's window; then our menu, open, and the keyboard put in that window (as a
