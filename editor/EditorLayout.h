@@ -18,5 +18,15 @@ namespace EditorLayout
         { 836, 239, 26, 26 },
     } };
 
-    inline const juce::Rectangle<int> presetSelectorBounds { 503, 58, 274, 18 };
+    /** The preset field, between its previous and next arrows at the ends of the display. */
+    inline const juce::Rectangle<int> presetSelectorBounds { 519, 58, 242, 18 };
+    inline const juce::Rectangle<int> previousPresetBounds { 503, 58, 16, 18 };
+    inline const juce::Rectangle<int> nextPresetBounds { 761, 58, 16, 18 };
+
+    /** On the row of the display's "PRESET" caption, at its right: the A/B switch, its copy
+        action, undo and redo. */
+    inline const juce::Rectangle<int> compareBounds { 701, 39, 24, 15 };
+    inline const juce::Rectangle<int> copyBounds { 727, 39, 15, 15 };
+    inline const juce::Rectangle<int> undoBounds { 745, 39, 15, 15 };
+    inline const juce::Rectangle<int> redoBounds { 762, 39, 15, 15 };
 }

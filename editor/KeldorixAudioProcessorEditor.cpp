@@ -62,6 +62,21 @@ KeldorixAudioProcessorEditor::KeldorixAudioProcessorEditor (KeldorixAudioProcess
         [this] (float scale) { setWindowScale (scale); },
         [this] { menuOrDialogClosed(); } });
     picture.addAndMakeVisible (*presetSelector);
+
+    previousPreset.onClick = [this] { PresetSelector::stepPreset (audioProcessor, -1); };
+    nextPreset.onClick = [this] { PresetSelector::stepPreset (audioProcessor, 1); };
+    compare.onClick = [this] { audioProcessor.switchComparedSetting(); };
+    copy.onClick = [this] { audioProcessor.copyToOtherSetting(); };
+    undo.onClick = [this] { audioProcessor.undo(); };
+    redo.onClick = [this] { audioProcessor.redo(); };
+    previousPreset.setTitle ("Previous preset");
+    nextPreset.setTitle ("Next preset");
+    undo.setTitle ("Undo");
+    redo.setTitle ("Redo");
+
+    for (auto* button : { &previousPreset, &nextPreset, &compare, &copy, &undo, &redo })
+        picture.addAndMakeVisible (button);
+
     picture.addChildComponent (readout);
     addAndMakeVisible (picture);
 
@@ -81,7 +96,11 @@ KeldorixAudioProcessorEditor::KeldorixAudioProcessorEditor (KeldorixAudioProcess
     for (int position = 0; position < numParameters; ++position)
         knobs[readingOrder[position]]->setExplicitFocusOrder (position + 1);
 
-    presetSelector->setExplicitFocusOrder (numParameters + 1);
+    // Then the preset row from left to right, and the buttons above it.
+    int position = numParameters;
+    for (juce::Component* control : { (juce::Component*) &previousPreset, (juce::Component*) presetSelector.get(), (juce::Component*) &nextPreset,
+                                      (juce::Component*) &compare, (juce::Component*) &copy, (juce::Component*) &undo, (juce::Component*) &redo })
+        control->setExplicitFocusOrder (++position);
 
     addMouseListener (&keyboardFocusReturner, true);
     juce::Desktop::getInstance().addFocusChangeListener (this);
@@ -172,6 +191,12 @@ void KeldorixAudioProcessorEditor::Picture::paint (juce::Graphics& g)
 void KeldorixAudioProcessorEditor::resized()
 {
     presetSelector->setBounds (EditorLayout::presetSelectorBounds);
+    previousPreset.setBounds (EditorLayout::previousPresetBounds);
+    nextPreset.setBounds (EditorLayout::nextPresetBounds);
+    compare.setBounds (EditorLayout::compareBounds);
+    copy.setBounds (EditorLayout::copyBounds);
+    undo.setBounds (EditorLayout::undoBounds);
+    redo.setBounds (EditorLayout::redoBounds);
 
     for (int i = 0; i < knobs.size(); ++i)
         knobs[i]->setBounds (EditorLayout::knobBounds[(size_t) i]);
@@ -278,21 +303,23 @@ bool KeldorixAudioProcessorEditor::keyPressed (const juce::KeyPress& key, juce::
     if (key.getKeyCode() != juce::KeyPress::tabKey)
         return false;
 
-    // Tab into the window when none of its controls has the keyboard...
+    auto traverser = createKeyboardFocusTraverser();
+
+    // Tab into the window when none of its controls has the keyboard, at the first control (the
+    // last that is enabled, with Shift)...
     if (! controlHasKeyboard)
     {
+        const auto controls = traverser->getAllComponents (this);
+
+        if (controls.empty())
+            return false;
+
         takeKeyboardFromHost (*this);
-
-        if (backwards)
-            presetSelector->grabKeyboardFocus();
-        else
-            knobs[ParameterIndex::roomSize]->grabKeyboardFocus();
-
+        (backwards ? controls.back() : controls.front())->grabKeyboardFocus();
         return true;
     }
 
     // ... and out of it past either end, where the framework would go round.
-    auto traverser = createKeyboardFocusTraverser();
     const auto* next = backwards ? traverser->getPreviousComponent (focused) : traverser->getNextComponent (focused);
 
     if (next != nullptr)
@@ -343,6 +370,14 @@ void KeldorixAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcast
 
     for (int i = 0; i < knobs.size(); ++i)
         showValue (i);
+
+    // What the buttons may do now, and say they do.
+    const auto bInUse = audioProcessor.isBCurrent();
+    undo.setEnabled (audioProcessor.canUndo());
+    redo.setEnabled (audioProcessor.canRedo());
+    compare.showBInUse (bInUse);
+    compare.setTitle (bInUse ? "Switch to A" : "Switch to B");
+    copy.setTitle (bInUse ? "Copy B to A" : "Copy A to B");
 
     const auto shown = presetSelector->getShownText();
     presetSelector->setTitle ("Preset: " + (shown.endsWith (" *") ? shown.dropLastCharacters (2) + ", changed" : shown));

@@ -5,6 +5,7 @@
 #include "editor/PresetSelector.h"
 #include "editor/PictureLookAndFeel.h"
 #include "editor/ValueReadout.h"
+#include "editor/WindowButton.h"
 #include "editor/WindowGrip.h"
 #include "processor/KeldorixAudioProcessor.h"
 
@@ -54,6 +55,12 @@ public:
     int getNumKnobs() const noexcept                         { return knobs.size(); }
     InvisibleKnob& getKnob (int index) noexcept              { return *knobs[index]; }
     PresetSelector& getPresetSelector() noexcept             { return *presetSelector; }
+    WindowButton& getPreviousPresetButton() noexcept         { return previousPreset; }
+    WindowButton& getNextPresetButton() noexcept             { return nextPreset; }
+    WindowButton& getCompareButton() noexcept                { return compare; }
+    WindowButton& getCopyButton() noexcept                   { return copy; }
+    WindowButton& getUndoButton() noexcept                   { return undo; }
+    WindowButton& getRedoButton() noexcept                   { return redo; }
     ValueReadout& getReadout() noexcept                      { return readout; }
     WindowGrip& getGrip() noexcept                           { return *grip; }
 
@@ -77,6 +84,9 @@ private:
 
     juce::OwnedArray<InvisibleKnob> knobs;
     std::unique_ptr<PresetSelector> presetSelector;
+    WindowButton previousPreset { WindowButton::Glyph::previous }, nextPreset { WindowButton::Glyph::next },
+                 compare { WindowButton::Glyph::compare }, copy { WindowButton::Glyph::copy },
+                 undo { WindowButton::Glyph::undo }, redo { WindowButton::Glyph::redo };
     KeldorixAudioProcessor& audioProcessor;
 
     /** The name and value of the knob being dragged or under the pointer. */

@@ -60,7 +60,10 @@ TEST (DisplayScale, TheWindowIsTheOriginalPictureAtOneAndTheDoubleSizeOneAtTwo)
     {
         for (int x = 0; x < atOne.getWidth(); ++x)
         {
-            auto underControl = EditorLayout::presetSelectorBounds.contains (x, y);
+            auto underControl = false;
+            for (const auto& control : { EditorLayout::presetSelectorBounds, EditorLayout::previousPresetBounds, EditorLayout::nextPresetBounds,
+                                         EditorLayout::compareBounds, EditorLayout::copyBounds, EditorLayout::undoBounds, EditorLayout::redoBounds })
+                underControl = underControl || control.contains (x, y);
             for (const auto& knob : EditorLayout::knobBounds)
                 underControl = underControl || knob.contains (x, y);
 

@@ -72,7 +72,8 @@ TEST_F (KeyboardAccess, TabGoesThroughTheControlsInReadingOrderAndEscapeLeaves)
     const juce::Component* order[] { &editor->getKnob (ParameterIndex::roomSize), &editor->getKnob (ParameterIndex::predelay),
                                      &editor->getKnob (ParameterIndex::width), &editor->getKnob (ParameterIndex::damping),
                                      &editor->getKnob (ParameterIndex::dryWet), &editor->getKnob (ParameterIndex::output),
-                                     &editor->getPresetSelector() };
+                                     &editor->getPreviousPresetButton(), &editor->getPresetSelector(), &editor->getNextPresetButton(),
+                                     &editor->getCompareButton(), &editor->getCopyButton() };
 
     for (const auto* expected : order)
     {
@@ -90,9 +91,9 @@ TEST_F (KeyboardAccess, TabGoesThroughTheControlsInReadingOrderAndEscapeLeaves)
     EXPECT_TRUE (press (juce::KeyPress::escapeKey));
     EXPECT_FALSE (editor->isParentOf (focused()));
 
-    // Shift+Tab comes in from the end.
+    // Shift+Tab comes in from the end: the copy button, while there is nothing to undo or redo.
     EXPECT_TRUE (press (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier));
-    EXPECT_EQ (focused(), &editor->getPresetSelector());
+    EXPECT_EQ (focused(), &editor->getCopyButton());
 }
 
 TEST_F (KeyboardAccess, KeysStepAKnobAsGesturesAndOthersGoToTheHost)
@@ -136,7 +137,7 @@ TEST_F (KeyboardAccess, KeysStepAKnobAsGesturesAndOthersGoToTheHost)
 
 TEST_F (KeyboardAccess, EnterOnThePresetFieldOpensTheMenu)
 {
-    ASSERT_TRUE (press (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier));
+    editor->getPresetSelector().grabKeyboardFocus();
     auto& desktop = juce::Desktop::getInstance();
     const auto windowsBefore = desktop.getNumComponents();
 

@@ -201,6 +201,63 @@ TEST (WindowChanges, ThePresetFieldMarksValuesThatDifferFromThePresetsFile)
     EXPECT_TRUE (runMessageLoopUntil ([&] { return reopened.presetValuesDifferFromFile(); }, 1000));
 }
 
+TEST (WindowChanges, TheWindowsButtonsStepCompareAndTakeBackAndSayWhatTheyDo)
+{
+    ScopedHome home;
+    KeldorixAudioProcessor processor;
+    OpenEditor open (processor);
+    auto& editor = *open.editor;
+    const auto click = [] (WindowButton& button) { button.mouseUp (mouseEvent (button, button.getLocalBounds().getCentre())); };
+    const auto update = [&] { processor.timerCallback(); runMessageLoopFor (50); };
+    const auto first = presetFilesInMenuOrder (getPresetFolder()).front();
+
+    EXPECT_FALSE (editor.getUndoButton().isEnabled()) << "nothing to undo";
+    EXPECT_FALSE (editor.getRedoButton().isEnabled());
+    EXPECT_EQ (editor.getCompareButton().getTitle(), "Switch to B");
+    EXPECT_EQ (editor.getCopyButton().getTitle(), "Copy A to B");
+
+    click (editor.getNextPresetButton());
+    EXPECT_EQ (processor.getPresetFile(), first);
+    update();
+    EXPECT_TRUE (editor.getUndoButton().isEnabled());
+
+    click (editor.getCompareButton());
+    update();
+    EXPECT_TRUE (processor.isBCurrent());
+    EXPECT_EQ (editor.getCompareButton().getTitle(), "Switch to A");
+    EXPECT_EQ (editor.getCopyButton().getTitle(), "Copy B to A");
+
+    click (editor.getUndoButton());
+    update();
+    EXPECT_FALSE (processor.isBCurrent());
+    EXPECT_TRUE (editor.getRedoButton().isEnabled());
+
+    // A screen reader's press does what a click does (screen readers reach windows on screen).
+    editor.addToDesktop (0);
+    auto* redo = editor.getRedoButton().getAccessibilityHandler();
+    ASSERT_NE (redo, nullptr);
+    EXPECT_EQ (redo->getRole(), juce::AccessibilityRole::button);
+    EXPECT_EQ (redo->getTitle(), "Redo");
+    EXPECT_TRUE (redo->getActions().invoke (juce::AccessibilityActionType::press));
+    EXPECT_TRUE (processor.isBCurrent());
+
+    // Disabled, a button fades: drawn with fewer bright pixels than when it can be used.
+    const auto brightness = [] (WindowButton& button)
+    {
+        const auto image = button.createComponentSnapshot (button.getLocalBounds(), false);
+        auto sum = 0.0f;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                sum += image.getPixelAt (x, y).getAlpha() / 255.0f;
+        return sum;
+    };
+    update();
+    const auto enabled = brightness (editor.getUndoButton());
+    editor.getUndoButton().setEnabled (false);
+    EXPECT_LT (brightness (editor.getUndoButton()), enabled * 0.5f);
+    editor.removeFromDesktop();
+}
+
 TEST (WindowChanges, PresetsStepInTheMenusOrderAndGoRound)
 {
     ScopedHome home;

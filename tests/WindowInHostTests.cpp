@@ -193,11 +193,12 @@ TEST_F (WindowInHost, KeysGoToTheHostWithThePointerOverTheWindowUntilTabBringsTh
     EXPECT_TRUE (runMessageLoopUntil ([&] { return focusedWindow() == windowOf (host); }, 2000)) << "Escape gives the X keyboard back";
     spaceReachesHost ("after Tab, then Escape");
 
-    // Tab past the last control (the preset field) leaves too, and so does Shift+Tab before the first.
-    for (int control = 0; control < numParameters + 1; ++control)
+    // Tab past the last control leaves too, and so does Shift+Tab before the first.
+    const auto controls = editor->createKeyboardFocusTraverser()->getAllComponents (editor.get());
+    for (size_t control = 0; control < controls.size(); ++control)
         typeKey ("Tab");
 
-    ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), &editor->getPresetSelector());
+    ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), controls.back());
     typeKey ("Tab");
     EXPECT_FALSE (controlHasKeyboard());
     EXPECT_TRUE (runMessageLoopUntil ([&] { return focusedWindow() == windowOf (host); }, 2000)) << "Tab past the last control";
