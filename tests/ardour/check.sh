@@ -256,10 +256,12 @@ for T in ${KELDORIX_ARDOUR_TRACKS:-V L}; do  # V: the VST3, L: the LV2
   if menu_opens $T; then
     import -window root "$W/shots/$F-menu.png"
     pass "$F menu-opens" "the preset menu is open 1.5 s after the click"
-    # "Insert", then its submenu's first item, "Acoustic", once the submenu is there.
+    # "Insert", then its submenu's first item, "Acoustic", once the submenu is there. The menu's
+    # rows from the window's top: items 18 px high, separators 10 (undo and redo, the A/B pair
+    # and the two preset steps first, each pair followed by a separator).
     m0=$(menus)
-    xdotool mousemove $((x + 536)) $((y + 179)); wait_for 5 more_than menus "$m0"; sleep 0.5
-    xdotool mousemove $((x + 700)) $((y + 179)); sleep 0.2; xdotool mousemove $((x + 817)) $((y + 179)); sleep 0.5
+    xdotool mousemove $((x + 536)) $((y + 317)); wait_for 5 more_than menus "$m0"; sleep 0.5
+    xdotool mousemove $((x + 700)) $((y + 317)); sleep 0.2; xdotool mousemove $((x + 817)) $((y + 317)); sleep 0.5
     import -window root "$W/shots/$F-submenu.png"
     xdotool click 1; wait_for 5 at_most menus "$((m0 - 1))"; sleep 1
     import -window root "$W/shots/$F-after-acoustic.png"
@@ -279,8 +281,8 @@ for T in ${KELDORIX_ARDOUR_TRACKS:-V L}; do  # V: the VST3, L: the LV2
     xdotool key Escape
   fi
 
-  # The menu's items, from the field: "Load ..." 48 px below it, "Save as ..." 84 px below.
-  for item in load-dialog:115 save-as-dialog:151; do
+  # The menu's items, from the window's top: "Load ..." and "Save as ...".
+  for item in load-dialog:253 save-as-dialog:289; do
     name=${item%%:*}; row=${item##*:}
     if ! menu_opens $T; then fail "$F $name" "the preset menu did not open"; xdotool key Escape; continue; fi
     n0=$(windows)
