@@ -208,6 +208,10 @@ TEST_F (WindowInHost, KeysGoToTheHostWithThePointerOverTheWindowUntilTabBringsTh
     typeKey ("shift+Tab");
     EXPECT_FALSE (controlHasKeyboard());
     spaceReachesHost ("after Shift+Tab before the first control");
+
+    // Shift+Tab comes in at the last control.
+    typeKey ("shift+Tab");
+    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), controls.back()) << "Shift+Tab from the host";
 }
 
 TEST_F (WindowInHost, TheWholeWindowIsDrawnAgainWhenTheMenuOrADialogCloses)

@@ -9,8 +9,7 @@
 #   keys-after-drag     the same after dragging Room size
 #   keys-tab-escape     Tab (the pointer over the plug-in) gives Room size the keyboard; Escape
 #                       gives the X keyboard back to MusE's window, where Space works again
-#   keys-tab-past-end   Shift+Tab (which comes in at the last control), then Tab past it, gives
-#                       it back as well
+#   keys-tab-past-end   Tab past the last control gives it back as well
 # Whether the transport rolls is read off MusE's position display, which changes while it does.
 # Prints PASS or FAIL per check and "N passed, N failed"; exits 0 only if nothing failed.
 # Needs: muse jackd2 xvfb openbox wmctrl xdotool x11-utils imagemagick (scripts/host-check.sh
@@ -137,10 +136,11 @@ else
   fail keys-tab-escape "Tab with the pointer over the plug-in left the keyboard in $(focus), not the plug-in's window $(ours)"
 fi
 
+# Twelve controls take the keyboard by then (the six knobs, the preset row's three, the A/B
+# switch and its copy, and undo after the drag; redo has nothing to do), and the next Tab leaves.
 front; xdotool mousemove $((x + 20)) $((y + 330)); sleep 0.3
-xdotool key shift+Tab; sleep 0.5
-[ "$(focus)" = "$(ours)" ] || fail keys-tab-past-end "Shift+Tab with the pointer over the plug-in left the keyboard in $(focus)"
-xdotool key Tab; sleep 0.7
+for i in $(seq 1 13); do xdotool key Tab; sleep 0.3; done
+sleep 0.5
 [ "$(focus)" = "$plugin" ] || fail keys-tab-past-end "after Tab past the last control the keyboard is in $(focus), not MusE's window $plugin"
 space_rolls keys-tab-past-end "after Tab past the last control"
 
