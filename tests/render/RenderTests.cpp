@@ -317,3 +317,92 @@ TEST (Render, OggVorbisInAndOut)
     EXPECT_NEAR (back.getNumSamples(), 48000, 64);
     EXPECT_GT (back.getRMSLevel (0, 0, back.getNumSamples()), 0.05f);
 }
+
+namespace
+{
+    /** The test's own measure of a decay time, written from the definition rather than taken
+        from the project: the energy decay curve by backward integration (Schroeder), a least
+        squares line through it from -5 dB to -35 dB, and the time that line takes to fall 60 dB. */
+    double measuredT60 (const juce::AudioBuffer<float>& response, double rate)
+    {
+        const auto length = (size_t) response.getNumSamples();
+        std::vector<double> curve (length + 1, 0.0);
+
+        for (auto i = length; i-- > 0;)
+        {
+            double energy = 0.0;
+            for (int c = 0; c < response.getNumChannels(); ++c)
+                energy += juce::square ((double) response.getSample (c, (int) i));
+            curve[i] = curve[i + 1] + energy;
+        }
+
+        std::vector<std::pair<double, double>> points;   // (seconds, dB)
+        for (size_t i = 0; i < length; ++i)
+        {
+            const auto decibels = 10.0 * std::log10 (curve[i] / curve[0]);
+            if (decibels <= -5.0 && decibels >= -35.0)
+                points.emplace_back ((double) i / rate, decibels);
+        }
+
+        double meanT = 0.0, meanL = 0.0;
+        for (const auto& [t, l] : points) { meanT += t; meanL += l; }
+        meanT /= (double) points.size();
+        meanL /= (double) points.size();
+
+        double covariance = 0.0, variance = 0.0;
+        for (const auto& [t, l] : points) { covariance += (t - meanT) * (l - meanL); variance += (t - meanT) * (t - meanT); }
+        return -60.0 / (covariance / variance);
+    }
+
+    double describedT60 (const juce::String& description)
+    {
+        return description.fromFirstOccurrenceOf ("Decay time (T60): ", false, false).upToFirstOccurrenceOf (" s", false, false).getDoubleValue();
+    }
+}
+
+TEST (Render, TheDescribedDecayTimeIsTheRenderedImpulseResponses)
+{
+    // An impulse through the reverb alone (fully wet, no predelay, unity output) with its whole
+    // tail, measured by this test; --describe must say the same within 5 %. The impulse comes
+    // after half a second of silence, once the reverb's levels have glided to the settings, as
+    // they have in a session.
+    TemporaryFolder temp;
+    struct Setting { const char* room; const char* damping; };
+
+    for (const auto rate : { 44100.0, 96000.0 })
+    {
+        const auto lead = (int) (rate / 2);
+        juce::AudioBuffer<float> impulse (2, lead + 64);
+        impulse.clear();
+        impulse.setSample (0, lead, 1.0f);
+        impulse.setSample (1, lead, 1.0f);
+        writeAudio (temp / "impulse.wav", impulse, rate, 32);
+
+        for (const auto& setting : { Setting { "0.2", "0" }, Setting { "0.2", "1" }, Setting { "0.9", "0" }, Setting { "0.9", "1" } })
+        {
+            const juce::StringArray sets { "--set", juce::String ("room=") + setting.room, "--set", juce::String ("damping=") + setting.damping,
+                                           "--set", "drywet=1", "--set", "predelay=0", "--set", "output=0.5" };
+            auto arguments = sets;
+            arguments.addArray ({ "--tail", "auto", "--bits", "32f", "--force", "impulse.wav", "response.wav" });
+            ASSERT_EQ (render (arguments, temp.folder).exitCode, 0);
+
+            auto whole = readAudio (temp / "response.wav");
+            const juce::AudioBuffer<float> response (whole.getArrayOfWritePointers(), 2, lead, whole.getNumSamples() - lead);
+            const auto measured = measuredT60 (response, rate);
+
+            auto describe = sets;
+            describe.addArray ({ "--describe", "--rate", juce::String (rate, 0) });
+            const auto described = render (describe, temp.folder);
+            ASSERT_EQ (described.exitCode, 0) << described.output;
+
+            const auto where = juce::String ("room ") + setting.room + ", damping " + setting.damping + " at " + juce::String (rate, 0);
+            EXPECT_NEAR (describedT60 (described.output), measured, 0.05 * measured) << where << ": " << described.output;
+            EXPECT_GT (measured, 0.1) << where;
+        }
+    }
+
+    // The figures that do not need a measurement: the predelay on whole samples and the gains.
+    const auto described = render ({ "--describe", "--preset", "Acoustic", "--rate", "44100" }, temp.folder);
+    EXPECT_TRUE (described.output.contains ("Predelay: 165.0 ms")) << described.output;
+    EXPECT_TRUE (described.output.contains ("Dry gain: 0.7000 (-3.1 dB)")) << described.output;
+}

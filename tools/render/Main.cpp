@@ -76,6 +76,20 @@ int main (int argc, char** argv)
         return 0;
     }
 
+    if (settings->describe)
+    {
+        std::array<float, numParameters> values;
+
+        if (const auto chosen = settingsValues (*settings, values); chosen.failed())
+        {
+            std::cerr << "keldorix-render: " << chosen.getErrorMessage() << "\n";
+            return 1;
+        }
+
+        std::cout << describeSettings (values, settings->sampleRate);
+        return 0;
+    }
+
     auto toRender = *settings;
     juce::TemporaryFile demoInput (".wav");
 

@@ -4,6 +4,7 @@
 
 const char* const renderUsage =
 R"(Usage: keldorix-render [options] INPUT OUTPUT
+       keldorix-render --describe [--preset X] [--set ID=VALUE ...] [--rate HZ]
        keldorix-render --list-presets
 
 Processes an audio file through the Keldorix reverb.
@@ -22,6 +23,9 @@ Processes an audio file through the Keldorix reverb.
   --demo OUTPUT       renders a built-in test signal (hits and a chord) instead of a file;
                       the tail is added automatically unless --tail says otherwise
   --plot PNG          also draws the input and output waveforms and levels into a picture
+  --describe          prints what the reverb does at the settings, without audio: its decay
+                      time (T60), predelay, and wet and dry gains (output level included)
+  --rate HZ           the sample rate for --describe (default 48000)
   --list-presets      prints the factory presets with their values
   --help              prints this
 
@@ -82,6 +86,21 @@ std::optional<RenderSettings> parseRenderSettings (const juce::StringArray& argu
             settings.help = true;
         else if (argument == "--list-presets")
             settings.listPresets = true;
+        else if (argument == "--describe")
+            settings.describe = true;
+        else if (argument == "--rate")
+        {
+            if (! needsValue (value))
+                return {};
+
+            if (! isNumber (value) || value.getDoubleValue() < 8000.0 || value.getDoubleValue() > 768000.0)
+            {
+                error = "--rate takes a sample rate from 8000 to 768000 Hz, not \"" + value + "\"";
+                return {};
+            }
+
+            settings.sampleRate = value.getDoubleValue();
+        }
         else if (argument == "--force")
             settings.force = true;
         else if (argument == "--preset")
@@ -170,6 +189,17 @@ std::optional<RenderSettings> parseRenderSettings (const juce::StringArray& argu
 
     if (settings.help || settings.listPresets)
         return settings;
+
+    if (settings.describe)
+    {
+        if (! files.isEmpty())
+        {
+            error = "--describe needs no files";
+            return {};
+        }
+
+        return settings;
+    }
 
     if (settings.demoOutput != juce::File())
     {

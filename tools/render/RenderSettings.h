@@ -18,6 +18,8 @@ struct RenderSettings
     juce::File demoOutput;                                // --demo: render the built-in signal
     juce::File plot;                                      // --plot: draw input and output
     bool listPresets = false;
+    bool describe = false;                                // --describe: the settings' figures, no audio
+    double sampleRate = 48000.0;                          // --rate, for --describe
     bool help = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "presets/FactoryPresetTable.h"
 #include "presets/Preset.h"
+#include "processor/ReverbResponse.h"
 #include "processor/SignalChain.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -62,6 +63,28 @@ namespace
     }
 }
 
+juce::Result settingsValues (const RenderSettings& settings, std::array<float, numParameters>& values)
+{
+    for (const auto& info : parameterTable)
+        values[(size_t) info.index] = info.defaultValue;
+
+    if (settings.preset.isNotEmpty())
+    {
+        if (const auto loaded = liveValues (settings.preset, values); loaded.failed())
+            return loaded;
+
+        // As the plug-in loads a preset: on the parameters' steps.
+        for (auto& value : values)
+            value = snappedValue (value);
+    }
+
+    // On the parameters' steps too, as the plug-in takes a value from a host's port or state.
+    for (const auto& [index, value] : settings.parameterValues)
+        values[(size_t) index] = snappedValue (value);
+
+    return juce::Result::ok();
+}
+
 juce::Result render (const RenderSettings& settings, RenderStats& stats, const std::function<void (double)>& progress)
 {
     const auto& input = settings.input;
@@ -104,22 +127,8 @@ juce::Result render (const RenderSettings& settings, RenderStats& stats, const s
     // The sound: the preset first, then each --set. The signal chain alone, as the plug-in runs
     // it: no plug-in instance, so nothing is written into the user's documents folder.
     std::array<float, numParameters> values;
-    for (const auto& info : parameterTable)
-        values[(size_t) info.index] = info.defaultValue;
-
-    if (settings.preset.isNotEmpty())
-    {
-        if (const auto loaded = liveValues (settings.preset, values); loaded.failed())
-            return loaded;
-
-        // As the plug-in loads a preset: on the parameters' steps.
-        for (auto& value : values)
-            value = snappedValue (value);
-    }
-
-    // On the parameters' steps too, as the plug-in takes a value from a host's port or state.
-    for (const auto& [index, value] : settings.parameterValues)
-        values[(size_t) index] = snappedValue (value);
+    if (const auto chosen = settingsValues (settings, values); chosen.failed())
+        return chosen;
 
     const auto rate = reader->sampleRate;
     const auto blockSize = settings.blockSize;
@@ -192,6 +201,18 @@ juce::Result render (const RenderSettings& settings, RenderStats& stats, const s
     stats.inputSeconds = (double) inputFrames / rate;
     stats.outputSeconds = (double) totalFrames / rate;
     return juce::Result::ok();
+}
+
+juce::String describeSettings (const std::array<float, numParameters>& values, double sampleRate)
+{
+    const auto response = measureReverbResponse (values, sampleRate);
+    const auto decibels = [] (float gain) { return gain > 0.0f ? juce::String (juce::Decibels::gainToDecibels (gain), 1) + " dB" : juce::String ("-inf dB"); };
+
+    return "Decay time (T60): " + juce::String (response.decaySeconds, 2) + " s\n"
+         + "Predelay: " + juce::String (response.predelaySeconds * 1000.0, 1) + " ms\n"
+         + "Wet gain: " + juce::String (response.wetGain, 4) + " (" + decibels (response.wetGain) + ")\n"
+         + "Dry gain: " + juce::String (response.dryGain, 4) + " (" + decibels (response.dryGain) + ")\n"
+         + "Sample rate: " + juce::String (sampleRate, 0) + " Hz\n";
 }
 
 juce::String describeFactoryPresets()
