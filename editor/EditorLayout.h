@@ -18,10 +18,17 @@ namespace EditorLayout
         { 836, 239, 26, 26 },
     } };
 
-    /** The preset field, between its previous and next arrows at the ends of the display. */
-    inline const juce::Rectangle<int> presetSelectorBounds { 519, 58, 242, 18 };
-    inline const juce::Rectangle<int> previousPresetBounds { 503, 58, 16, 18 };
-    inline const juce::Rectangle<int> nextPresetBounds { 761, 58, 16, 18 };
+    /** The preset display the picture paints; the preset field over it, between its previous and
+        next arrows at the display's ends. */
+    inline const juce::Rectangle<int> presetDisplayBounds { 503, 58, 274, 18 };
+    inline const juce::Rectangle<int> previousPresetBounds = presetDisplayBounds.withWidth (16);
+    inline const juce::Rectangle<int> nextPresetBounds = presetDisplayBounds.withTrimmedLeft (presetDisplayBounds.getWidth() - 16);
+    inline const juce::Rectangle<int> presetSelectorBounds = presetDisplayBounds.reduced (16, 0);
+
+    /** The centre panel's graph of the reverb's decay: its bars, on the background's baseline,
+        and the component that draws them, with the decay time above the bars at the right. */
+    inline const juce::Rectangle<int> decayGraphBounds { 520, 244, 240, 46 };
+    inline const juce::Rectangle<int> decayGraphComponentBounds { 520, 230, 240, 60 };
 
     /** On the row of the display's "PRESET" caption, at its right: the A/B switch, its copy
         action, undo and redo. */

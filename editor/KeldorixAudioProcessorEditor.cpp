@@ -77,6 +77,7 @@ KeldorixAudioProcessorEditor::KeldorixAudioProcessorEditor (KeldorixAudioProcess
     for (auto* button : { &previousPreset, &nextPreset, &compare, &copy, &undo, &redo })
         picture.addAndMakeVisible (button);
 
+    picture.addAndMakeVisible (decayGraph);
     picture.addChildComponent (readout);
     addAndMakeVisible (picture);
 
@@ -197,6 +198,7 @@ void KeldorixAudioProcessorEditor::resized()
     copy.setBounds (EditorLayout::copyBounds);
     undo.setBounds (EditorLayout::undoBounds);
     redo.setBounds (EditorLayout::redoBounds);
+    decayGraph.setBounds (EditorLayout::decayGraphComponentBounds);
 
     for (int i = 0; i < knobs.size(); ++i)
         knobs[i]->setBounds (EditorLayout::knobBounds[(size_t) i]);
@@ -371,6 +373,8 @@ void KeldorixAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcast
     for (int i = 0; i < knobs.size(); ++i)
         showValue (i);
 
+    measureResponseIfChanged();
+
     // What the buttons may do now, and say they do.
     const auto bInUse = audioProcessor.isBCurrent();
     undo.setEnabled (audioProcessor.canUndo());
@@ -394,6 +398,27 @@ void KeldorixAudioProcessorEditor::showValue (int index)
     knobs[index]->showValue (value, ValueText::forParameter (index, value, audioProcessor.getSampleRate()));
 }
 
+void KeldorixAudioProcessorEditor::measureResponseIfChanged()
+{
+    std::array<float, numParameters> values;
+    for (int i = 0; i < numParameters; ++i)
+        values[(size_t) i] = audioProcessor.getValueInUse (i);
+
+    // Before a host has given a rate, the graph shows the usual one's.
+    const auto rate = audioProcessor.getSampleRate() > 0.0 ? audioProcessor.getSampleRate() : 48000.0;
+
+    if (values == measuredValues && rate == measuredRate)
+        return;
+
+    measuredValues = values;
+    measuredRate = rate;
+    responseWorker->request (decayGraph, values, rate, DecayGraph::secondsPerBar(), [this] (const ReverbResponse& response)
+    {
+        decayGraph.showResponse (response);
+        updateReadout();
+    });
+}
+
 void KeldorixAudioProcessorEditor::updateReadout()
 {
     const auto index = draggedKnob >= 0 ? draggedKnob : hoveredKnob;
@@ -404,8 +429,14 @@ void KeldorixAudioProcessorEditor::updateReadout()
         return;
     }
 
-    readout.show (parameterTable[(size_t) index].name,
-                  ValueText::forParameter (index, audioProcessor.getValueInUse (index), audioProcessor.getSampleRate()));
+    // Room size and damping say how long the reverb then rings.
+    auto text = ValueText::forParameter (index, audioProcessor.getValueInUse (index), audioProcessor.getSampleRate());
+    const auto& response = decayGraph.getResponse();
+
+    if ((index == ParameterIndex::roomSize || index == ParameterIndex::damping) && response.has_value())
+        text << juce::String::fromUTF8 ("  \xc2\xb7  ") << DecayGraph::decayText (response->decaySeconds);
+
+    readout.show (parameterTable[(size_t) index].name, text);
     readout.setBounds (ValueReadout::placeBeside (knobs[index]->getBounds(), picture.getLocalBounds()));
     readout.setVisible (true);
 }

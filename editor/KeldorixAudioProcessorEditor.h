@@ -1,6 +1,8 @@
 #pragma once
 
+#include "editor/DecayGraph.h"
 #include "editor/HostXErrors.h"
+#include "editor/ResponseWorker.h"
 #include "editor/InvisibleKnob.h"
 #include "editor/PresetSelector.h"
 #include "editor/PictureLookAndFeel.h"
@@ -61,6 +63,7 @@ public:
     WindowButton& getCopyButton() noexcept                   { return copy; }
     WindowButton& getUndoButton() noexcept                   { return undo; }
     WindowButton& getRedoButton() noexcept                   { return redo; }
+    DecayGraph& getDecayGraph() noexcept                     { return decayGraph; }
     ValueReadout& getReadout() noexcept                      { return readout; }
     WindowGrip& getGrip() noexcept                           { return *grip; }
 
@@ -88,6 +91,13 @@ private:
                  compare { WindowButton::Glyph::compare }, copy { WindowButton::Glyph::copy },
                  undo { WindowButton::Glyph::undo }, redo { WindowButton::Glyph::redo };
     KeldorixAudioProcessor& audioProcessor;
+
+    /** The reverb's decay at the settings in use, measured by the process's one worker. */
+    juce::SharedResourcePointer<ResponseWorker> responseWorker;
+    DecayGraph decayGraph;
+    std::array<float, numParameters> measuredValues {};
+    double measuredRate = -1.0;
+    void measureResponseIfChanged();
 
     /** The name and value of the knob being dragged or under the pointer. */
     ValueReadout readout;

@@ -62,7 +62,8 @@ TEST (DisplayScale, TheWindowIsTheOriginalPictureAtOneAndTheDoubleSizeOneAtTwo)
         {
             auto underControl = false;
             for (const auto& control : { EditorLayout::presetSelectorBounds, EditorLayout::previousPresetBounds, EditorLayout::nextPresetBounds,
-                                         EditorLayout::compareBounds, EditorLayout::copyBounds, EditorLayout::undoBounds, EditorLayout::redoBounds })
+                                         EditorLayout::compareBounds, EditorLayout::copyBounds, EditorLayout::undoBounds, EditorLayout::redoBounds,
+                                         EditorLayout::decayGraphComponentBounds })
                 underControl = underControl || control.contains (x, y);
             for (const auto& knob : EditorLayout::knobBounds)
                 underControl = underControl || knob.contains (x, y);

@@ -16,7 +16,7 @@ namespace ArtworkLayout
         { knobBounds[5], "OUTPUT",    nullptr, nullptr },
     } };
 
-    const juce::Rectangle<int> presetDisplay = EditorLayout::presetSelectorBounds;
+    const juce::Rectangle<int> presetDisplay = EditorLayout::presetDisplayBounds;
 }
 
 namespace
@@ -273,27 +273,11 @@ namespace
                     juce::Justification::centred, false);
     }
 
-    /** Early reflections and a decaying tail, as a quiet emblem of what the plug-in does. */
-    void drawDecay (juce::Graphics& g, juce::Rectangle<float> area)
+    /** The baseline of the decay graph; the window draws the reverb's decay over it, live. */
+    void drawDecayBaseline (juce::Graphics& g, juce::Rectangle<float> area)
     {
-        juce::Random random (964350);
-        const auto baseline = area.getBottom();
-        auto x = area.getX();
-
         g.setColour (juce::Colours::white.withAlpha (0.08f));
-        g.fillRect (area.getX(), baseline, area.getWidth(), 1.0f);
-
-        for (int i = 0; x < area.getRight(); ++i)
-        {
-            const auto proportion = (x - area.getX()) / area.getWidth();
-            const auto level = std::exp (-4.0f * proportion) * (0.55f + 0.45f * random.nextFloat());
-            const auto height = area.getHeight() * (i == 0 ? 1.0f : level);
-
-            g.setGradientFill (juce::ColourGradient::vertical (accent.withAlpha (0.55f * (1.0f - 0.6f * proportion)), baseline - height,
-                                                               accent.withAlpha (0.05f), baseline));
-            g.fillRect (juce::Rectangle<float> (x, baseline - height, 2.0f, height));
-            x += i == 0 ? 14.0f : 4.0f;
-        }
+        g.fillRect (area.getX(), area.getBottom(), area.getWidth(), 1.0f);
     }
 }
 
@@ -323,7 +307,7 @@ juce::Image drawBackground (int scale)
 
     drawPresetDisplay (g, ArtworkLayout::presetDisplay.toFloat());
     drawLogo (g, { 492.0f, 118.0f, 296.0f, 90.0f });
-    drawDecay (g, { 520.0f, 244.0f, 240.0f, 46.0f });
+    drawDecayBaseline (g, EditorLayout::decayGraphBounds.toFloat());
 
     g.setFont (font ("Condensed Bold", 9.0f, 0.35f));
     g.setColour (scaleColour.withAlpha (0.8f));
