@@ -1,3 +1,4 @@
+#include "tests/MessageLoop.h"
 #include "tests/ScopedHome.h"
 #include "editor/KeldorixAudioProcessorEditor.h"
 #include "editor/PresetMenu.h"
@@ -78,6 +79,48 @@ namespace
         processor.editorBeingDeleted (editor.get());
     }
 
+    /** One measurement of the reverb's response for the decay graph, at a sample rate (the
+        argument, in Hz), at the settings where it takes longest (the largest room, no damping). */
+    void measureTheDecayGraph (benchmark::State& state)
+    {
+        const std::array<float, numParameters> longest { 1.0f, 0.3f, 0.0f, 0.8f, 0.3f, 0.5f };
+
+        for (auto _ : state)
+            benchmark::DoNotOptimize (measureReverbResponse (longest, (double) state.range (0), DecayGraph::secondsPerBar()));
+    }
+
+    /** processBlock (512 samples at 48 kHz) with the window closed (argument 0), or open with a
+        knob moving on every block (1): its graph measured again and again on the worker. */
+    void processBlockWhileTheGraphIsMeasured (benchmark::State& state)
+    {
+        KeldorixAudioProcessor processor;
+        processor.prepareToPlay (48000.0, 512);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (state.range (0) != 0 ? processor.createEditorIfNeeded() : nullptr);
+        auto& parameter = *processor.getParameters()[ParameterIndex::roomSize];
+        juce::AudioBuffer<float> block (2, 512);
+        juce::MidiBuffer midi;
+        int blocks = 0;
+
+        for (auto _ : state)
+        {
+            if (editor != nullptr && ++blocks % 8 == 0)
+            {
+                state.PauseTiming();
+                parameter.setValueNotifyingHost ((float) (blocks % 800) / 800.0f);
+                processor.timerCallback();
+                while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+                state.ResumeTiming();
+            }
+
+            block.clear();
+            block.setSample (0, 0, 1.0f);
+            processor.processBlock (block, midi);
+        }
+
+        if (editor != nullptr)
+            processor.editorBeingDeleted (editor.get());
+    }
+
     /** 100 folders of 100 presets each, made once, in the benchmark's temporary HOME. */
     const juce::File& largePresetTree()
     {
@@ -114,6 +157,8 @@ BENCHMARK (repaintOneKnob)->Unit (benchmark::kMicrosecond);
 BENCHMARK (drawTheWholeWindow)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
 BENCHMARK (repaintOneKnobWithItsReadout)->Unit (benchmark::kMicrosecond);
 BENCHMARK (buildTheMenuOfTenThousandPresets)->Unit (benchmark::kMillisecond);
+BENCHMARK (measureTheDecayGraph)->Arg (48000)->Arg (192000)->Unit (benchmark::kMillisecond);
+BENCHMARK (processBlockWhileTheGraphIsMeasured)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {

@@ -1,11 +1,15 @@
 #include "editor/DecayGraph.h"
 #include "editor/EditorLayout.h"
+#include "tests/AllocationCounter.h"
 #include "tests/AudioTestHelpers.h"
 #include "tests/MessageLoop.h"
 #include "tests/OpenEditor.h"
 #include "tests/ScopedHome.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 // The window's graph of the reverb's decay and its decay time, against this test's own
 // measurement of the sound the processor makes.
@@ -117,4 +121,131 @@ TEST (DecayGraph, DrawsBarsThatFallWithTheDecayAndItsTimeInThePanel)
         juce::FileOutputStream out (file);
         EXPECT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (image.getClippedImage ((EditorLayout::decayGraphComponentBounds.toFloat() * scale).toNearestInt()), out));
     }
+}
+
+namespace
+{
+    /** The graph as the window draws it at the processor's settings, once measured. */
+    juce::Image graphAt (std::initializer_list<std::pair<int, float>> values, float scale = 1.0f, const char* reviewName = nullptr)
+    {
+        KeldorixAudioProcessor processor;
+        processor.setRateAndBufferSizeDetails (48000.0, 512);
+        setParameters (processor, values);
+        OpenEditor open (processor);
+        auto& graph = open.editor->getDecayGraph();
+        runMessageLoopUntil ([&] { return graph.getResponse().has_value(); }, 5000);
+
+        const auto image = open.editor->createComponentSnapshot (open.editor->getLocalBounds(), true, scale)
+                               .getClippedImage ((EditorLayout::decayGraphBounds.toFloat() * scale).toNearestInt());
+
+        if (reviewName != nullptr)
+        {
+            const auto file = juce::File (KELDORIX_REVIEW_FOLDER).getChildFile (reviewName);
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            juce::PNGImageFormat().writeImageToStream (image, out);
+        }
+
+        return image;
+    }
+
+    /** How much of the graph the bars light up, and where their light ends and begins. */
+    struct Lit
+    {
+        double amount = 0;
+        int firstColumn = -1, lastColumn = -1;
+    };
+
+    Lit lit (const juce::Image& image)
+    {
+        const auto background = image.getPixelAt (image.getWidth() - 1, 0);
+        Lit result;
+
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            auto column = 0.0;
+            for (int y = 0; y < image.getHeight(); ++y)
+                column += juce::jmax (0.0f, image.getPixelAt (x, y).getFloatGreen() - background.getFloatGreen());
+
+            result.amount += column;
+
+            if (column > 0.5)
+            {
+                result.lastColumn = x;
+                if (result.firstColumn < 0)
+                    result.firstColumn = x;
+            }
+        }
+
+        return result;
+    }
+}
+
+TEST (DecayGraph, GrowsLongerWithRoomSizeDarkerWithDampingAndLaterWithPredelay)
+{
+    ScopedHome home;
+    using namespace ParameterIndex;
+
+    // Three settings for the reviewer, at 1 and 2.
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        const auto suffix = juce::String ("-") + juce::String ((int) scale) + "x.png";
+        graphAt ({ { roomSize, 0.2f } }, scale, ("decay-small-room" + suffix).toRawUTF8());
+        graphAt ({}, scale, ("decay-default" + suffix).toRawUTF8());
+        graphAt ({ { roomSize, 1.0f }, { damping, 0.0f }, { predelay, 1.0f } }, scale, ("decay-large-room-late" + suffix).toRawUTF8());
+    }
+
+    const auto small = lit (graphAt ({ { roomSize, 0.3f } })), large = lit (graphAt ({ { roomSize, 0.9f } }));
+    EXPECT_GT (large.lastColumn, small.lastColumn + 20) << "a larger room rings longer";
+
+    const auto bright = lit (graphAt ({ { roomSize, 0.8f }, { damping, 0.0f } })), dark = lit (graphAt ({ { roomSize, 0.8f }, { damping, 1.0f } }));
+    EXPECT_LT (dark.amount, bright.amount * 0.8) << "damping takes energy away";
+
+    const auto early = lit (graphAt ({ { dryWet, 1.0f }, { predelay, 0.0f } })), late = lit (graphAt ({ { dryWet, 1.0f }, { predelay, 1.0f } }));
+    EXPECT_GT (late.firstColumn, early.firstColumn + 10) << "the predelay's gap comes first";
+}
+
+TEST (DecayGraph, TheAudioThreadAllocatesNothingAndIsNotHeldWhileTheGraphIsMeasured)
+{
+    if (! ScopedAllocationCounter::isAvailable())
+        GTEST_SKIP() << "the sanitizer build counts no allocations";
+
+    ScopedHome home;
+    KeldorixAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    OpenEditor open (processor);
+    auto& graph = open.editor->getDecayGraph();
+
+    std::atomic<bool> done { false };
+    std::atomic<int> allocations { 0 }, blocks { 0 };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> block (2, 512);
+        juce::MidiBuffer midi;
+
+        while (! done)
+        {
+            block.clear();
+            ScopedAllocationCounter counter;
+            processor.processBlock (block, midi);
+            allocations += counter.getCount();
+            ++blocks;
+        }
+    });
+
+    // A knob moving: each change measured again, the last one shown.
+    for (int step = 0; step <= 20; ++step)
+    {
+        processor.getParameters()[ParameterIndex::roomSize]->setValueNotifyingHost ((float) step / 20.0f);
+        processor.timerCallback();
+        runMessageLoopFor (20);
+    }
+
+    const auto last = measureReverbResponse ({ 1.0f, 0.3f, 0.3f, 0.8f, 0.3f, 0.5f }, 48000.0, DecayGraph::secondsPerBar()).decaySeconds;
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return graph.getResponse().has_value() && graph.getResponse()->decaySeconds == last; }, 5000));
+
+    done = true;
+    audio.join();
+    EXPECT_EQ (allocations.load(), 0);
+    EXPECT_GT (blocks.load(), 100) << "the audio thread went on all along";
 }
