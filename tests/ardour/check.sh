@@ -16,6 +16,15 @@
 #                       1.5 s later, Escape closes it, and then Space reaches Ardour again
 #   keys-elsewhere      the menu open, a click in Ardour's Lua window closes it, and what is typed
 #                       next reaches that window (not Ardour's shortcuts)
+#   preset-next         the arrow at the preset field's right end, after Acoustic: the next preset
+#                       in the menu's order, Another world, reaches Ardour's Room size (0.0), and
+#                       for the LV2 the session Ardour saves
+#   graph-follows       the centre panel's decay graph changes with that preset
+#   undo-drag           Room size dragged, then the window's Undo button: Ardour's value is back
+#   ab-switch           the A/B button, Room size dragged in B, A/B again: A's value in Ardour, and
+#                       again: B's
+#   keys-new-controls   after a click on each of the new controls (the two arrows, A/B, copy,
+#                       undo, redo), Space reaches Ardour
 #   reopens             the window closed and opened again three times, the view there each time,
 #                       and the menu still opens
 #   window-size         Window size > 150 % from the menu: the view and Ardour's window follow, and
@@ -311,6 +320,50 @@ for T in ${KELDORIX_ARDOUR_TRACKS:-V L}; do  # V: the VST3, L: the LV2
     fail "$F keys-elsewhere" "the preset menu did not open"; xdotool key Escape
   fi
 
+  # The preset row's arrows and the buttons above it, and the decay graph (centres in the view).
+  shot_graph() { import -window root -crop 240x60+$((x + 520))+$((y + 230)) "$1"; }
+  drag_room() { xdotool mousemove $((x + 249)) $((y + 178)); sleep 0.2; xdotool mousedown 1
+                for i in $(seq 1 12); do xdotool mousemove $((x + 249)) $((y + 178 - 5 * i)); sleep 0.03; done
+                xdotool mouseup 1; sleep 1; }
+  click_at() { xdotool mousemove $((x + $1)) $((y + $2)) click 1; sleep 1.5; }
+  shot_graph "$W/shots/$F-graph-before.png"
+  click_at 769 67
+  shot_graph "$W/shots/$F-graph-after.png"
+  r=$(room $T "$param")
+  if [ $T = L ]; then
+    lua 'Session:save_state("", false, false, false, false, false)' > /dev/null; sleep 1
+    r="$r $(python3 "$HERE/lv2-state.py" "$W/kgui" 2>&1)"
+  fi
+  case "$r" in
+    "room=0.0000"|"room=0.0000 name=Another world room=0.0000")
+      pass "$F preset-next" "the next-preset arrow after Acoustic: Another world, Room size 0.0 in Ardour$([ $T = L ] && echo " and in the saved session")" ;;
+    *) fail "$F preset-next" "the next-preset arrow after Acoustic gives $r (Another world has Room size 0.0)" ;;
+  esac
+  [ "$(compare -metric AE "$W/shots/$F-graph-before.png" "$W/shots/$F-graph-after.png" null: 2>&1)" != 0 ] \
+    && pass "$F graph-follows" "the decay graph changed with the preset (shots/$F-graph-before.png, $F-graph-after.png)" \
+    || fail "$F graph-follows" "the decay graph is the same after the preset changed (shots/$F-graph-before.png, $F-graph-after.png)"
+
+  before=$(room $T "$param"); drag_room; moved=$(room $T "$param")
+  click_at 752 46; after=$(room $T "$param")
+  [ "$moved" != "$before" ] && [ "$after" = "$before" ] && pass "$F undo-drag" "Room size dragged to ${moved#room=}, then Undo: ${after#room=} in Ardour again" \
+                                                       || fail "$F undo-drag" "before the drag $before, after it $moved, after Undo $after"
+
+  click_at 713 46; drag_room; inB=$(room $T "$param")
+  click_at 713 46; inA=$(room $T "$param")
+  click_at 713 46; againB=$(room $T "$param")
+  [ "$inA" = "$before" ] && [ "$againB" = "$inB" ] && [ "$inB" != "$inA" ] \
+    && pass "$F ab-switch" "A/B: B dragged to ${inB#room=}, A back at ${inA#room=}, B at ${againB#room=} again, in Ardour" \
+    || fail "$F ab-switch" "A/B: A at $before, B dragged to $inB, then A shows $inA and B $againB"
+
+  quiet=""
+  for control in "previous:511:67" "next:769:67" "A/B:713:46" "copy:734:46" "undo:752:46" "redo:769:46"; do
+    IFS=: read -r name cx cy <<< "$control"
+    r=$(rolls_after $((x + cx)) $((y + cy)))
+    [ "$r" = rolling=true ] || quiet="$quiet $name ($r)"
+  done
+  [ -z "$quiet" ] && pass "$F keys-new-controls" "Space reaches Ardour after a click on each of the arrows, A/B, copy, undo and redo" \
+                  || fail "$F keys-new-controls" "after a click on:$quiet, Space does not reach Ardour"
+
   reopened=0
   for round in 1 2 3; do
     close_view $T
@@ -398,7 +451,7 @@ for T in ${KELDORIX_ARDOUR_TRACKS:-V L}; do  # V: the VST3, L: the LV2
     if [ $T = L ]; then
       lua 'Session:save_state("", false, false, false, false, false)' > /dev/null; sleep 1
       r=$(python3 "$HERE/lv2-state.py" "$W/kgui" 2>&1)
-      [ "$r" = "name=Acoustic room=0.4000" ] && pass "$F host-control" "Room size set to 0.4 from Ardour's control: the session Ardour saves holds the plug-in at 0.4" \
+      [[ "$r" = *" room=0.4000" ]] && pass "$F host-control" "Room size set to 0.4 from Ardour's control: the session Ardour saves holds the plug-in at 0.4" \
                                             || fail "$F host-control" "Room size set to 0.4 from Ardour's control: the session Ardour saves holds $r"
     fi
     close_view $T
