@@ -241,6 +241,52 @@ TEST_F (WindowInHost, TheWholeWindowIsDrawnAgainWhenTheMenuOrADialogCloses)
     EXPECT_TRUE (runMessageLoopUntil ([&] { return probe.count > 0; }, 2000)) << "after the dialog";
 }
 
+TEST_F (WindowInHost, TheButtonsLightUnderThePointerAndFadeWhenThereIsNothingToDo)
+{
+    // The buttons' row for the reviewer, at 1 and 2: as it opens (undo and redo faded), with the
+    // pointer over A/B, and with something to undo.
+    const auto row = EditorLayout::compareBounds.getUnion (EditorLayout::redoBounds).getUnion (EditorLayout::presetDisplayBounds).expanded (4);
+    const auto keep = [&] (const juce::String& state)
+    {
+        for (const auto scale : { 1.0f, 2.0f })
+        {
+            const auto image = editor->createComponentSnapshot (row, true, scale);
+            const auto file = juce::File (KELDORIX_REVIEW_FOLDER).getChildFile ("buttons-" + state + "-" + juce::String ((int) scale) + "x.png");
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            juce::PNGImageFormat().writeImageToStream (image, out);
+        }
+
+        return editor->createComponentSnapshot (EditorLayout::compareBounds);
+    };
+
+    auto& compare = editor->getCompareButton();
+    run ("xdotool mousemove 900 330");
+    runMessageLoopFor (300);
+    const auto away = keep ("normal-undo-disabled");
+
+    run ("xdotool mousemove " + juce::String (onScreen (EditorLayout::compareBounds).x) + " " + juce::String (onScreen (EditorLayout::compareBounds).y));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return compare.isMouseOver(); }, 2000));
+    runMessageLoopFor (100);
+    const auto over = keep ("hover-ab");
+
+    auto lit = 0;
+    for (int y = 0; y < away.getHeight(); ++y)
+        for (int x = 0; x < away.getWidth(); ++x)
+            lit += away.getPixelAt (x, y) != over.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (lit, 10) << "A/B lights up under the pointer";
+
+    run ("xdotool mousemove 900 330");
+    processor.getParameters()[ParameterIndex::roomSize]->beginChangeGesture();
+    processor.beginWindowChange();
+    processor.getParameters()[ParameterIndex::roomSize]->setValueNotifyingHost (0.2f);
+    processor.getParameters()[ParameterIndex::roomSize]->endChangeGesture();
+    processor.endWindowChange();
+    processor.timerCallback();
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return editor->getUndoButton().isEnabled(); }, 2000));
+    keep ("normal-undo-enabled");
+}
+
 TEST_F (WindowInHost, TheFileDialogsOpenOverTheWindowInAFrameOfTheirOwn)
 {
     // The framework's own file dialogs open at the centre of the screen without a title bar,
