@@ -27,6 +27,21 @@ void FocusableControl::focusLost (FocusChangeType)
     repaint();
 }
 
+bool FocusableControl::pressesOnKey (const juce::KeyPress& key, const std::function<void()>& press)
+{
+    if (key.getKeyCode() != juce::KeyPress::returnKey && key.getKeyCode() != juce::KeyPress::spaceKey)
+        return false;
+
+    press();
+    return true;
+}
+
+std::unique_ptr<juce::AccessibilityHandler> FocusableControl::createButtonHandler (std::function<void()> press)
+{
+    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::button,
+                                                         juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, std::move (press)));
+}
+
 bool FocusableControl::showsFocusRing() const
 {
     return hasKeyboardFocus (false);

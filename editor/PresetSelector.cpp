@@ -41,20 +41,12 @@ void PresetSelector::paint (juce::Graphics& g)
 
 bool PresetSelector::controlKeyPressed (const juce::KeyPress& key)
 {
-    if (key.getKeyCode() == juce::KeyPress::returnKey || key.getKeyCode() == juce::KeyPress::spaceKey)
-    {
-        showMenu();
-        return true;
-    }
-
-    return false;
+    return pressesOnKey (key, [this] { showMenu(); });
 }
 
 std::unique_ptr<juce::AccessibilityHandler> PresetSelector::createAccessibilityHandler()
 {
-    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::button,
-                                                         juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press,
-                                                                                                 [this] { showMenu(); }));
+    return createButtonHandler ([this] { showMenu(); });
 }
 
 void PresetSelector::stepPreset (KeldorixAudioProcessor& processor, int direction)

@@ -122,18 +122,10 @@ void WindowButton::click()
 
 bool WindowButton::controlKeyPressed (const juce::KeyPress& key)
 {
-    if (key.getKeyCode() == juce::KeyPress::returnKey || key.getKeyCode() == juce::KeyPress::spaceKey)
-    {
-        click();
-        return true;
-    }
-
-    return false;
+    return pressesOnKey (key, [this] { click(); });
 }
 
 std::unique_ptr<juce::AccessibilityHandler> WindowButton::createAccessibilityHandler()
 {
-    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::button,
-                                                         juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press,
-                                                                                                 [this] { click(); }));
+    return createButtonHandler ([this] { click(); });
 }
