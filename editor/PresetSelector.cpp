@@ -49,16 +49,16 @@ std::unique_ptr<juce::AccessibilityHandler> PresetSelector::createAccessibilityH
     return createButtonHandler ([this] { showMenu(); });
 }
 
-void PresetSelector::stepPreset (KeldorixAudioProcessor& processor, int direction)
+void PresetSelector::stepPreset (KeldorixAudioProcessor& processorToStep, int direction)
 {
-    if (const auto file = steppedPreset (getPresetFolder(), processor.getPresetFile(), direction); file != juce::File())
-        processor.loadPreset (file.getFullPathName());
+    if (const auto file = steppedPreset (getPresetFolder(), processorToStep.getPresetFile(), direction); file != juce::File())
+        processorToStep.loadPreset (file.getFullPathName());
 }
 
 juce::PopupMenu PresetSelector::createMenu()
 {
-    auto& processor = this->processor;
-    const auto currentFile = processor.getPresetFile();
+    auto& plugin = processor;
+    const auto currentFile = plugin.getPresetFile();
     juce::Component::SafePointer<PresetSelector> self (this);
 
     // Each action repaints the selector afterwards, if it is still there.
@@ -87,27 +87,27 @@ juce::PopupMenu PresetSelector::createMenu()
     };
 
     // Taking back, comparing and stepping through presets.
-    const auto current = processor.isBCurrent() ? "B" : "A", other = processor.isBCurrent() ? "A" : "B";
-    addItem ("Undo", processor.canUndo(), undoKey, then ([&processor] { processor.undo(); }));
-    addItem ("Redo", processor.canRedo(), redoKey, then ([&processor] { processor.redo(); }));
+    const auto current = plugin.isBCurrent() ? "B" : "A", other = plugin.isBCurrent() ? "A" : "B";
+    addItem ("Undo", plugin.canUndo(), undoKey, then ([&plugin] { plugin.undo(); }));
+    addItem ("Redo", plugin.canRedo(), redoKey, then ([&plugin] { plugin.redo(); }));
     menu.addSeparator();
-    addItem (juce::String ("Switch to ") + other, true, {}, then ([&processor] { processor.switchComparedSetting(); }));
-    addItem (juce::String ("Copy ") + current + " to " + other, true, {}, then ([&processor] { processor.copyToOtherSetting(); }));
+    addItem (juce::String ("Switch to ") + other, true, {}, then ([&plugin] { plugin.switchComparedSetting(); }));
+    addItem (juce::String ("Copy ") + current + " to " + other, true, {}, then ([&plugin] { plugin.copyToOtherSetting(); }));
     menu.addSeparator();
-    addItem ("Previous preset", true, {}, then ([&processor] { stepPreset (processor, -1); }));
-    addItem ("Next preset", true, {}, then ([&processor] { stepPreset (processor, 1); }));
-    menu.addSeparator();
-
-    menu.addItem ("Reset", then ([&processor] { processor.resetPreset(); }));
-    menu.addSeparator();
-    menu.addItem ("Load ...", then ([&processor] { processor.loadPreset ({}); }));
-    menu.addItem ("Save", currentFile.existsAsFile(), false, then ([&processor] { processor.savePreset(); }));
-    menu.addItem ("Save as ...", then ([&processor] { processor.savePresetAs(); }));
+    addItem ("Previous preset", true, {}, then ([&plugin] { stepPreset (plugin, -1); }));
+    addItem ("Next preset", true, {}, then ([&plugin] { stepPreset (plugin, 1); }));
     menu.addSeparator();
 
-    addFolderToMenu (menu, getPresetFolder(), currentFile, [then, &processor] (const juce::File& file)
+    menu.addItem ("Reset", then ([&plugin] { plugin.resetPreset(); }));
+    menu.addSeparator();
+    menu.addItem ("Load ...", then ([&plugin] { plugin.loadPreset ({}); }));
+    menu.addItem ("Save", currentFile.existsAsFile(), false, then ([&plugin] { plugin.savePreset(); }));
+    menu.addItem ("Save as ...", then ([&plugin] { plugin.savePresetAs(); }));
+    menu.addSeparator();
+
+    addFolderToMenu (menu, getPresetFolder(), currentFile, [then, &plugin] (const juce::File& file)
     {
-        then ([&processor, file] { processor.loadPreset (file.getFullPathName()); })();
+        then ([&plugin, file] { plugin.loadPreset (file.getFullPathName()); })();
     });
 
     // The window's sizes, the current one ticked.

@@ -60,7 +60,7 @@ TEST (DecayGraph, ShowsNothingBeforeItsFirstResultThenFollowsTheSettingsAndAgree
 {
     ScopedHome home;
 
-    struct Setting { float room, damping; };
+    struct RoomCase { float room, damping; };
     for (const auto rate : { 44100.0, 96000.0 })
     {
         KeldorixAudioProcessor processor;
@@ -71,7 +71,7 @@ TEST (DecayGraph, ShowsNothingBeforeItsFirstResultThenFollowsTheSettingsAndAgree
         // Measured on the worker: nothing until the answer arrives, never a made-up shape.
         EXPECT_FALSE (graph.getResponse().has_value());
 
-        for (const auto& setting : { Setting { 0.2f, 0.0f }, Setting { 0.2f, 1.0f }, Setting { 0.9f, 0.0f }, Setting { 0.9f, 1.0f } })
+        for (const auto& setting : { RoomCase { 0.2f, 0.0f }, RoomCase { 0.2f, 1.0f }, RoomCase { 0.9f, 0.0f }, RoomCase { 0.9f, 1.0f } })
         {
             setParameters (processor, { { ParameterIndex::roomSize, setting.room }, { ParameterIndex::damping, setting.damping } });
             const auto start = juce::Time::getMillisecondCounterHiRes();

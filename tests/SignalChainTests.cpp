@@ -145,7 +145,9 @@ TEST (SignalChain, BlocksLongerThanAnnouncedPlayTheSameAndAllocateNothing)
             EXPECT_TRUE (sameSamples (one, two)) << passed << " samples after announcing " << announced;
 
             if (ScopedAllocationCounter::isAvailable())
+            {
                 EXPECT_EQ (allocations, 0) << passed << " samples after announcing " << announced;
+            }
         }
     }
 }

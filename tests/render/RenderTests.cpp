@@ -367,7 +367,7 @@ TEST (Render, TheDescribedDecayTimeIsTheRenderedImpulseResponses)
     // after half a second of silence, once the reverb's levels have glided to the settings, as
     // they have in a session.
     TemporaryFolder temp;
-    struct Setting { const char* room; const char* damping; };
+    struct RoomCase { const char* room; const char* damping; };
 
     for (const auto rate : { 44100.0, 96000.0 })
     {
@@ -378,7 +378,7 @@ TEST (Render, TheDescribedDecayTimeIsTheRenderedImpulseResponses)
         impulse.setSample (1, lead, 1.0f);
         writeAudio (temp / "impulse.wav", impulse, rate, 32);
 
-        for (const auto& setting : { Setting { "0.2", "0" }, Setting { "0.2", "1" }, Setting { "0.9", "0" }, Setting { "0.9", "1" } })
+        for (const auto& setting : { RoomCase { "0.2", "0" }, RoomCase { "0.2", "1" }, RoomCase { "0.9", "0" }, RoomCase { "0.9", "1" } })
         {
             const juce::StringArray sets { "--set", juce::String ("room=") + setting.room, "--set", juce::String ("damping=") + setting.damping,
                                            "--set", "drywet=1", "--set", "predelay=0", "--set", "output=0.5" };
