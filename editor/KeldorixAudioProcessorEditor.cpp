@@ -99,8 +99,7 @@ KeldorixAudioProcessorEditor::KeldorixAudioProcessorEditor (KeldorixAudioProcess
 
     // Then the preset row from left to right, and the buttons above it.
     int position = numParameters;
-    for (juce::Component* control : { (juce::Component*) &previousPreset, (juce::Component*) presetSelector.get(), (juce::Component*) &nextPreset,
-                                      (juce::Component*) &compare, (juce::Component*) &copy, (juce::Component*) &undo, (juce::Component*) &redo })
+    for (auto* control : std::initializer_list<juce::Component*> { &previousPreset, presetSelector.get(), &nextPreset, &compare, &copy, &undo, &redo })
         control->setExplicitFocusOrder (++position);
 
     addMouseListener (&keyboardFocusReturner, true);
@@ -400,9 +399,7 @@ void KeldorixAudioProcessorEditor::showValue (int index)
 
 void KeldorixAudioProcessorEditor::measureResponseIfChanged()
 {
-    std::array<float, numParameters> values;
-    for (int i = 0; i < numParameters; ++i)
-        values[(size_t) i] = audioProcessor.getValueInUse (i);
+    const auto values = audioProcessor.valuesInUse();
 
     // Before a host has given a rate, the graph shows the usual one's.
     const auto rate = audioProcessor.getSampleRate() > 0.0 ? audioProcessor.getSampleRate() : 48000.0;

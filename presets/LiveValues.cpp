@@ -33,9 +33,14 @@ void LiveValues::loadFromTree (const juce::ValueTree& tree)
 
 float LiveValues::valueFromTree (const juce::ValueTree& tree, const ParameterInfo& parameter)
 {
+    return valueFromTree (tree, parameter, parameter.id);
+}
+
+float LiveValues::valueFromTree (const juce::ValueTree& tree, const ParameterInfo& parameter, const juce::Identifier& property)
+{
     // A value that is missing or unreadable takes the default, and so does a number beyond the
     // float range, which cannot even be narrowed to a float.
-    const auto* stored = tree.getPropertyPointer (parameter.id);
+    const auto* stored = tree.getPropertyPointer (property);
 
     if (stored == nullptr)
         return parameter.defaultValue;

@@ -31,6 +31,8 @@ public:
         outside is (limitedValue); its default when absent or unreadable, or when the stored
         number is not finite as a float. */
     static float valueFromTree (const juce::ValueTree& tree, const ParameterInfo& parameter);
+    /** The same, stored under another name (the A/B comparison's other setting). */
+    static float valueFromTree (const juce::ValueTree& tree, const ParameterInfo& parameter, const juce::Identifier& property);
 
 private:
     std::array<std::atomic<float>, numParameters> values;

@@ -206,7 +206,12 @@ void KeldorixAudioProcessor::storeParametersInPreset()
 void KeldorixAudioProcessor::applyPresetToParameters()
 {
     for (const auto& info : parameterTable)
+    {
+        auto* parameter = getParameters()[info.index];
+        parameter->beginChangeGesture();
         setValueFromOutside (info.index, liveValues[(size_t) info.index].load());
+        parameter->endChangeGesture();
+    }
 }
 
 void KeldorixAudioProcessor::loadPreset (const juce::String& path)
@@ -233,13 +238,7 @@ void KeldorixAudioProcessor::presetLoaded (const juce::Result& result)
 
     if (result.wasOk())
     {
-        for (const auto& info : parameterTable)
-        {
-            auto* parameter = getParameters()[info.index];
-            parameter->beginChangeGesture();
-            setValueFromOutside (info.index, liveValues[(size_t) info.index].load());
-            parameter->endChangeGesture();
-        }
+        applyPresetToParameters();
 
         if (presetLoadStart.has_value())
             history.add (*presetLoadStart, captureEditState());
@@ -343,7 +342,7 @@ void KeldorixAudioProcessor::resetPreset()
 EditState KeldorixAudioProcessor::captureEditState() const
 {
     EditState state;
-    state.current = { liveValues.load(), preset.getName(), preset.getFile() };
+    state.current = { valuesInUse(), preset.getName(), preset.getFile() };
 
     const juce::SpinLock::ScopedLockType lock (comparisonLock);
     state.other = otherSetting;
@@ -456,15 +455,10 @@ void KeldorixAudioProcessor::loadComparisonFromTree (const juce::ValueTree& tree
 
     if (inUse == "A" || inUse == "B")
     {
-        // The other setting's values, read and limited as the current ones are.
-        juce::ValueTree values (TreeNames::hostStateType);
-        for (const auto& info : parameterTable)
-            if (const auto* stored = tree.getPropertyPointer (juce::String (TreeNames::comparedValuePrefix) + info.id))
-                values.setProperty (info.id, *stored, nullptr);
-
+        // The other setting's values, read, limited and snapped as the current ones are.
         Setting setting;
         for (const auto& info : parameterTable)
-            setting.values[(size_t) info.index] = snappedValue (LiveValues::valueFromTree (values, info));
+            setting.values[(size_t) info.index] = snappedValue (LiveValues::valueFromTree (tree, info, juce::String (TreeNames::comparedValuePrefix) + info.id));
 
         setting.presetName = Preset::textFromTree (tree, TreeNames::comparedName);
         setting.presetFile = presetFileAt (Preset::textFromTree (tree, TreeNames::comparedPreset));
@@ -505,7 +499,7 @@ bool KeldorixAudioProcessor::presetHasChangedSinceSaved() const
 
 bool KeldorixAudioProcessor::presetValuesDifferFromFile() const
 {
-    return preset.differsFromFile (liveValues.load());
+    return preset.differsFromFile (valuesInUse());
 }
 
 KeldorixAudioProcessor* KeldorixAudioProcessor::lastCreatedOnThisThread() noexcept

@@ -60,7 +60,7 @@ public:
     /** Copies the parameters' current values into the preset. Message thread. */
     void storeParametersInPreset();
     /** Gives the preset's values to the parameters, as values from outside, informing the
-        host. Message thread. */
+        host with a gesture for each. Message thread. */
     void applyPresetToParameters();
     /** Loads a preset file, or asks for one when the path is empty. Message thread. */
     void loadPreset (const juce::String& path);
@@ -108,8 +108,9 @@ public:
         file: the preset field marks it. Message thread. */
     bool presetValuesDifferFromFile() const;
 
-    /** A parameter's value as the audio uses it (0 to 1). Any thread. */
+    /** A parameter's value as the audio uses it (0 to 1), or all six. Any thread. */
     float getValueInUse (int parameterIndex) const noexcept;
+    std::array<float, numParameters> valuesInUse() const noexcept;
 
     /** The processor that the plug-in's factory function last made on the calling thread, for
         format code that must reach the processor behind a wrapper's instance. */
@@ -182,7 +183,6 @@ private:
     void saveComparisonToTree (juce::ValueTree& tree) const;
     void loadComparisonFromTree (const juce::ValueTree& tree);
 
-    std::array<float, numParameters> valuesInUse() const noexcept;
     void presetLoaded (const juce::Result& result);
     void presetSaved (juce::FileBasedDocument::SaveResult result);
     void dialogClosed();
